@@ -88,7 +88,15 @@ void KeyStateNotifier::pollLoop(DesktopInput *input)
             last.down.set(code, down);
             sweepChanged = true;
             emit keyStateChanged(code, down, QDateTime::currentMSecsSinceEpoch(), now.cursor);
+        } else if (now.toggled[code] != last.toggled[code]) {
+            // Pressed and let go (or let go and pressed) between two samples, as a quick tap on
+            // a busy computer is: the key's toggle state tells, and both changes are told.
+            sweepChanged = true;
+            const qint64 at = QDateTime::currentMSecsSinceEpoch();
+            emit keyStateChanged(code, !down, at, now.cursor);
+            emit keyStateChanged(code, down, at, now.cursor);
         }
+        last.toggled.set(code, now.toggled[code]);
         code = (code + 1) % VirtualKey::Count;
     }
 }

@@ -4,7 +4,7 @@
 
 #include "hidrex/headsetkeywatcher.h"
 #include "platform/kaptel/kaptelreport.h"
-#include "platform/ks/simcm108ah.h"
+#include "sim/cm108ah/simcm108ahdriver.h"
 
 #include "fuzz/fuzztarget.h"
 

@@ -2,7 +2,7 @@
 // item numbers and sizes from the input. The driver answers or refuses; it never reads or
 // writes past the buffer it is given.
 
-#include "platform/ks/simcm108ah.h"
+#include "sim/cm108ah/simcm108ahdriver.h"
 
 #include "fuzz/fuzztarget.h"
 

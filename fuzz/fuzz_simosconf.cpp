@@ -1,7 +1,7 @@
 // What our osConfLib's simulated driver is asked: any property name, device record and
 // buffers. It must refuse or answer, never read or write past the buffers it was given.
 
-#include "libs/osconflib/simosconf.h"
+#include "sim/cm108b/simosconf.h"
 
 #include "fuzz/fuzztarget.h"
 

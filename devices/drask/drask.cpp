@@ -49,7 +49,7 @@ Drask::Drask(quint16 productId, QObject *parent) : Drask(productId, Unattached{}
 
 // Everything made here is the device's child, so that it moves with it to the GUI thread.
 Drask::Drask(quint16 productId, Unattached, QObject *parent)
-    : HIDDevice(parent), pid(productId), model(DraskModels::modelOf(productId)), keys(DraskProfile::UserKeyCount, this)
+    : DraskDesignDevice(parent), pid(productId), model(DraskModels::modelOf(productId)), keys(DraskProfile::UserKeyCount, this)
 {
     buildKeyFunctionNames();
     storageTimer = new QTimer(this);
@@ -243,36 +243,6 @@ void Drask::windowClosed(HIDDeviceUI *closing)
         window = nullptr;
 }
 
-void Drask::switchProfileByApplication(QString fileName)
-{
-    if (fileName.isEmpty())
-        return;
-    for (DraskProfile *p : std::as_const(profileList)) {
-        for (int i = 0; i < 3; ++i) {
-            if (p->matchApplication(i) == fileName) {
-                selectProfile(p->number());
-                return;
-            }
-        }
-    }
-}
-
-void Drask::retranslate()
-{
-    buildKeyFunctionNames();
-}
-
-void Drask::switchProfileByHotKey(QString keySequence)
-{
-    if (DraskProfile *p = ProfileHotKey::holder(profileList, keySequence))
-        selectProfile(p->number());
-}
-
-QStringList Drask::profileHotKeys()
-{
-    return ProfileHotKey::keysOf(profileList);
-}
-
 // --- profiles ---
 
 bool Drask::selectProfile(quint8 index)
@@ -284,18 +254,8 @@ bool Drask::selectProfile(quint8 index)
         return false;
     }
     const CommandScope scope(this);
-    const DraskTransport::ProfileSwitch asked = transport->switchProfile(index);
-    std::optional<int> reported;
-    if (asked.reported && *asked.reported < profileList.size())
-        reported = *asked.reported;
-    else if (asked.reported)
-        qCWarning(lcDrask) << "mouse reports profile" << *asked.reported << "of" << profileList.size() << "- ignored";
-    if (reported)
-        currentIndex = quint8(*reported);
-    const DevicePageWindow::SwitchEnd end = DevicePageWindow::switchEnd(asked.sent, reported, index);
-    activateCurrentProfile();
-    DevicePageWindow::tellSwitch(window.data(), end, index, true);
-    return end == DevicePageWindow::SwitchEnd::Taken;
+    return transport->switchProfileTold(index, int(profileList.size()), currentIndex, window.data(),
+                                        [this] { activateCurrentProfile(); });
 }
 
 void Drask::applyCurrentProfileSettings()

@@ -2,6 +2,7 @@
 
 #include "devices/drask/draskcommands.h"
 #include "devices/drask/draskcursor.h"
+#include "devices/drask/draskdesigndevice.h"
 #include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskmodels.h"
 #include "devices/drask/draskotf.h"
@@ -55,7 +56,7 @@ class KeyTimers;
 
 // One connected Drask-family mouse: its names and folders, its settings file, one DraskProfile
 // per profile, the command transport and the event reader.
-class Drask : public HIDDevice, private DraskOtfHost
+class Drask : public DraskDesignDevice<DraskProfile>, private DraskOtfHost
 {
     Q_OBJECT
 public:
@@ -70,7 +71,7 @@ public:
     // is told when the device is attached.
     void tell(int type, const QString &text) { notices.tell(type, text); }
 
-    KELM_HIDDEVICE_OPERATIONS
+    KELM_HIDDEVICE_OWN_OPERATIONS
 
     const DraskModels::Model &modelRow() const { return model; }
     QString shortName() const { return DraskModels::text(model.shortName); }
@@ -108,6 +109,8 @@ public:
     // Makes the mouse use another profile; the index the mouse then reports wins.
     // False, told on the window, when the mouse did not take it.
     bool selectProfile(quint8 index);
+    bool switchToProfile(quint8 index) override { return selectProfile(index); }
+    const QList<DraskProfile *> &designProfiles() const override { return profileList; }
     // Writes every macro slot whose macro file now encodes differently; a file a bind would refuse
     // is not written, and is told as the bind tells it.
     void applyMacroFiles();
@@ -213,7 +216,7 @@ public:
     bool isMacroModified();
 
     // --- key definitions ---
-    void buildKeyFunctionNames();
+    void buildKeyFunctionNames() override;
     const QMap<uint, QString> &keyFunctionNames() const { return functionNames; }
     QString keyCombinationText(uint definition) const;
     // The name of a definition as the key summary shows it; key is the key holding it.

@@ -1,5 +1,7 @@
 #include "devices/drask/drasktransport.h"
 
+#include "framework/devicewindow/devicepagewindow.h"
+
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hideventreader.h"
 #include "platform/hid/hidpacing.h"
@@ -195,4 +197,21 @@ DraskTransport::ProfileSwitch DraskTransport::switchProfile(quint8 profile)
     if (const std::optional<QByteArray> reply = exchange(readActiveProfileRequest()))
         result.reported = byteAt(*reply, ReplyOffsets::Profile);
     return result;
+}
+
+bool DraskTransport::switchProfileTold(quint8 index, int count, quint8 &current, QObject *window,
+                                       const std::function<void()> &activate)
+{
+    const ProfileSwitch asked = switchProfile(index);
+    std::optional<int> reported;
+    if (asked.reported && *asked.reported < count)
+        reported = *asked.reported;
+    else if (asked.reported)
+        qCWarning(lcDraskTransport) << "mouse reports profile" << *asked.reported << "of" << count << "- ignored";
+    if (reported)
+        current = quint8(*reported);
+    const DevicePageWindow::SwitchEnd end = DevicePageWindow::switchEnd(asked.sent, reported, index);
+    activate();
+    DevicePageWindow::tellSwitch(window, end, index, true);
+    return end == DevicePageWindow::SwitchEnd::Taken;
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QObject;
+
 class HidEventReader;
 class HidHandle;
 
@@ -72,6 +74,11 @@ public:
         std::optional<quint8> reported;
     };
     ProfileSwitch switchProfile(quint8 profile);
+    // The switch to profile `index` of the mouse's `count`, carried to its end: the profile the
+    // mouse reports becomes `current` (one past its profiles is ignored), activate() then gives
+    // the current profile's settings and `window` says how the switch ended. True when taken.
+    bool switchProfileTold(quint8 index, int count, quint8 &current, QObject *window,
+                           const std::function<void()> &activate);
 
     // Closes the interface when the operation that opened it ends, on every return path.
     class Scope

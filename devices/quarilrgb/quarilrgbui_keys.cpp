@@ -77,11 +77,20 @@ void QuarilRGBUI::selectKey(int key)
             if (memory.load(b))
                 block = memory.block(b);
         }
+        // How the key plays its macro: "1" and the repeat count, or "2" while held; the page
+        // shows that, for a zoom too, not what the key shown before played.
+        const auto playMode = [&]() -> QStringList {
+            if (stored[1] == 1)
+                return {QStringLiteral("1"), QString::number(quint16(d->macroRepeat(b)))};
+            if (stored[1] == 2)
+                return {QStringLiteral("2")};
+            return {};
+        };
         if (block && (Macro::isZoomInMacro(block) || Macro::isZoomOutMacro(block))) {
             category = MacroCategory;
-            if (arguments.isEmpty())
-                arguments.append(QString());
-            arguments[0] = Macro::isZoomInMacro(block) ? QStringLiteral("ZoomIn") : QStringLiteral("ZoomOut");
+            arguments = QStringList{Macro::isZoomInMacro(block) ? QStringLiteral("ZoomIn") : QStringLiteral("ZoomOut"),
+                                    QString()};
+            arguments << playMode();
         } else if (block && Macro::isDownloadMacro(block)) {
             const int v = keyDefinitionTable.value(DownloadFunction);
             category = v >> 8;
@@ -94,10 +103,7 @@ void QuarilRGBUI::selectKey(int key)
                 arguments.append(QString());
             arguments[0] = file.completeBaseName();
             arguments = QStringList{arguments.first(), file.absolutePath()};
-            if (stored[1] == 1)
-                arguments << QStringLiteral("1") << QString::number(quint16(d->macroRepeat(b)));
-            else if (stored[1] == 2)
-                arguments << QStringLiteral("2");
+            arguments << playMode();
         }
     } else {
         const QString text = QuarilRGBKeys::keyboardKeyText(code);

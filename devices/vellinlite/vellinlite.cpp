@@ -52,7 +52,7 @@ VellinLite::VellinLite(quint16 productId, QObject *parent) : VellinLite(productI
 
 // Everything made here is the device's child, so that it moves with it to the GUI thread.
 VellinLite::VellinLite(quint16 productId, Unattached, QObject *parent)
-    : HIDDevice(parent), pid(productId), model(VellinLiteModels::modelOf(productId)),
+    : DraskDesignDevice(parent), pid(productId), model(VellinLiteModels::modelOf(productId)),
       keys(VellinLiteProfile::UserKeyCount, this)
 {
     buildKeyFunctionNames();
@@ -182,42 +182,6 @@ VellinLiteUI *VellinLite::deviceWindow() const
     return window.data();
 }
 
-int VellinLite::profileIndexForApplication(const QString &exe) const
-{
-    if (exe.isEmpty())
-        return -1;
-    for (VellinLiteProfile *p : profileList) {
-        for (int i = 0; i < 3; ++i) {
-            if (p->matchApplication(i) == exe)
-                return p->number();
-        }
-    }
-    return -1;
-}
-
-void VellinLite::switchProfileByApplication(QString fileName)
-{
-    const int i = profileIndexForApplication(fileName);
-    if (i >= 0)
-        setCurrentProfile(quint8(i));
-}
-
-void VellinLite::retranslate()
-{
-    buildKeyFunctionNames();
-}
-
-void VellinLite::switchProfileByHotKey(QString keySequence)
-{
-    if (VellinLiteProfile *p = ProfileHotKey::holder(profileList, keySequence))
-        setCurrentProfile(p->number());
-}
-
-QStringList VellinLite::profileHotKeys()
-{
-    return ProfileHotKey::keysOf(profileList);
-}
-
 // --- profiles ---
 
 bool VellinLite::setCurrentProfile(quint8 n)
@@ -227,16 +191,8 @@ bool VellinLite::setCurrentProfile(quint8 n)
     if (n >= profileList.size())
         return false;
     const DraskTransport::Scope scope(*transport);
-    const DraskTransport::ProfileSwitch asked = transport->switchProfile(n);
-    std::optional<int> reported;
-    if (asked.reported)
-        reported = qMin<int>(*asked.reported, int(profileList.size()) - 1);
-    if (reported)
-        currentNo = quint8(*reported);
-    const DevicePageWindow::SwitchEnd end = DevicePageWindow::switchEnd(asked.sent, reported, n);
-    activateCurrentProfile();
-    DevicePageWindow::tellSwitch(window.data(), end, n, true);
-    return end == DevicePageWindow::SwitchEnd::Taken;
+    return transport->switchProfileTold(n, int(profileList.size()), currentNo, window.data(),
+                                        [this] { activateCurrentProfile(); });
 }
 
 void VellinLite::applyPointerSettings()

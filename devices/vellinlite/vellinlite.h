@@ -43,7 +43,7 @@ class VellinLiteUI;
 
 // The Vellin Lite mouse: a mouse of the Drask design with its own command set, six profiles and
 // one set of six 128-byte macro blocks for the whole mouse.
-class VellinLite : public HIDDevice, private DraskOtfHost
+class VellinLite : public DraskDesignDevice<VellinLiteProfile>, private DraskOtfHost
 {
     Q_OBJECT
 public:
@@ -58,7 +58,7 @@ public:
     // is told when the device is attached.
     void tell(int type, const QString &text) { notices.tell(type, text); }
 
-    KELM_HIDDEVICE_OPERATIONS
+    KELM_HIDDEVICE_OWN_OPERATIONS
 
     // The open window, null when none (it goes with the settings window).
     VellinLiteUI *deviceWindow() const;
@@ -88,9 +88,10 @@ public:
     // Null when there are no profiles.
     VellinLiteProfile *currentProfile() const;
     VellinLiteProfile *profile(int n) const { return n >= 0 && n < profileList.size() ? profileList.at(n) : nullptr; }
-    int profileIndexForApplication(const QString &exe) const;
     // False, told on the window, when the mouse did not take it.
     bool setCurrentProfile(quint8 n);
+    bool switchToProfile(quint8 n) override { return setCurrentProfile(n); }
+    const QList<VellinLiteProfile *> &designProfiles() const override { return profileList; }
     void activateCurrentProfile();
 
     // --- commands; each leaves the interface open for the operation that called it ---
@@ -158,7 +159,7 @@ public:
     }
 
     // --- key functions ---
-    void buildKeyFunctionNames();
+    void buildKeyFunctionNames() override;
     const QMap<uint, QString> &keyFunctionNames() const { return functionNames; }
     QString keyFunctionName(quint32 definition, int key) const;
 

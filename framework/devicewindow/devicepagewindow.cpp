@@ -245,7 +245,13 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
     panes = new FilePanes(panesConfig, this);
     editorConfig.settingsFolder = setup.soundSettingsFolder;
     editorConfig.findObject = panesConfig.findObject;
-    connect(panes, &FilePanes::fileRenamed, this, &DevicePageWindow::pageFileRenamed);
+    connect(panes, &FilePanes::fileRenamed, this,
+            [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
+                pageFileRenamed(kind, from, to);
+                // A key that plays the macro shows it by its new name at once.
+                if (kind == FilePanes::MacroFile && keysPlaying({to}) > 0)
+                    refreshProfileMenu();
+            });
     connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
         pageFileRemoved(kind, path);
         if (kind == FilePanes::MacroFile)

@@ -171,11 +171,20 @@ bool FilePanes::removalAllowed(const QStringList &files, bool folder)
     const int keys = macros.isEmpty() || !config.keysPlaying ? 0 : config.keysPlaying(macros);
     if (keys <= 0)
         return true;
-    const QString text = folder ? translated(QT_TRANSLATE_NOOP("DeviceWindow", "Keys that play a macro of this folder: "
-                                                                              "%1. Removed, they lose it. Remove it?"))
-                                : translated(QT_TRANSLATE_NOOP("DeviceWindow", "Keys that play this macro: %1. "
-                                                                              "Removed, they lose it. Remove it?"));
-    return DeviceShell::instance()->showMessage(6, text.arg(keys), translated(QT_TRANSLATE_NOOP("DeviceWindow", "Remove")),
+    // Counted in words: "Keys ...: 1." read like the name of a button.
+    QString text;
+    if (keys == 1)
+        text = folder ? translated(QT_TRANSLATE_NOOP("DeviceWindow", "One key plays a macro of this folder. Removed, "
+                                                                     "the key loses it. Remove it?"))
+                      : translated(QT_TRANSLATE_NOOP("DeviceWindow", "One key plays this macro. Removed, the key "
+                                                                     "loses it. Remove it?"));
+    else
+        text = (folder ? translated(QT_TRANSLATE_NOOP("DeviceWindow", "%1 keys play macros of this folder. Removed, "
+                                                                      "they lose them. Remove it?"))
+                       : translated(QT_TRANSLATE_NOOP("DeviceWindow", "%1 keys play this macro. Removed, they lose "
+                                                                      "it. Remove it?")))
+                   .arg(keys);
+    return DeviceShell::instance()->showMessage(6, text, translated(QT_TRANSLATE_NOOP("DeviceWindow", "Remove")),
                                                 translated(QT_TRANSLATE_NOOP("DeviceWindow", "Cancel")))
            == 0;
 }

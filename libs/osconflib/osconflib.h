@@ -37,4 +37,20 @@ typedef int (*CloseTestSoundFn)(void);
 
 #ifdef __cplusplus
 }
+
+// The driver behind the entry points, one call each. Ours is the simulated one of the simulated
+// devices' library, which the library finds by its entry kelm_simulated_osconf_driver (no Linux
+// driver has these effects); without it the driver has no devices.
+class OsConfDriver
+{
+public:
+    virtual ~OsConfDriver() = default;
+    virtual int init() = 0;
+    virtual int uninit() = 0;
+    virtual int createDeviceList() = 0;
+    virtual int deviceCount(int direction, int *count) = 0;
+    virtual int deviceById(int direction, int index, ConfLibDevice *device) = 0;
+    virtual int propertyControl(ConfLibDevice device, const char16_t *name, void **output, void **input, int set) = 0;
+    virtual int registerCallback(ConfLibNotify routine, int flags) = 0;
+};
 #endif

@@ -15,6 +15,9 @@ Item {
     property bool recording: false
     property bool picking: false
     readonly property string currentFile: pane.currentPath
+    // A file removed or no longer chosen takes its lines with it: under "No macro file chosen"
+    // they would read as a macro still there.
+    onCurrentFileChanged: if (currentFile === "" && !recording) taMacro.text = ""
 
     function showFile(path) {
         if (host)

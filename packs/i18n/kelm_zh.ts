@@ -197,6 +197,22 @@
 <context>
     <name>DeviceWindow</name>
     <message>
+        <source>One key plays this macro. Removed, the key loses it. Remove it?</source>
+        <translation>有一个按键播放此宏。删除后，该按键将失去它。是否删除？</translation>
+    </message>
+    <message>
+        <source>%1 keys play this macro. Removed, they lose it. Remove it?</source>
+        <translation>有 %1 个按键播放此宏。删除后，这些按键将失去它。是否删除？</translation>
+    </message>
+    <message>
+        <source>One key plays a macro of this folder. Removed, the key loses it. Remove it?</source>
+        <translation>有一个按键播放此文件夹中的宏。删除后，该按键将失去它。是否删除？</translation>
+    </message>
+    <message>
+        <source>%1 keys play macros of this folder. Removed, they lose them. Remove it?</source>
+        <translation>有 %1 个按键播放此文件夹中的宏。删除后，这些按键将失去它们。是否删除？</translation>
+    </message>
+    <message>
         <source>A dirname cannot be empty or contain any of the following characters: \ / : * ? &quot; &lt; &gt; |</source>
         <translation>文件夹名不能为空，也不能包含以下任何字符：\ / : * ? &quot; &lt; &gt; |</translation>
     </message>

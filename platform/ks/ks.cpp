@@ -1,14 +1,49 @@
 #include "platform/ks/ks.h"
-#include "platform/ks/simcm108ah.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QtGlobal>
 
+#include <dlfcn.h>
+
 #include <cstring>
+
+Q_LOGGING_CATEGORY(lcKs, "kelm.ks")
 
 namespace {
 
 KsDriver *installedKsDriver = nullptr;
+
+// No Linux driver carries these effects: without the simulated one there is no interface.
+class NoKsDriver : public KsDriver
+{
+public:
+    std::optional<std::vector<std::string>> interfaces(const KsGuid &) override { return std::vector<std::string>{}; }
+    std::unique_ptr<KsDevice> open(const std::string &) override { return nullptr; }
+};
+
+// The simulated driver of the simulated devices' library: found in the program when it has the
+// library, else loaded from beside this one (a program that knows the audio library alone).
+KsDriver *simulatedKsDriver()
+{
+    using Entry = KsDriver *(*)();
+    auto entry = reinterpret_cast<Entry>(dlsym(RTLD_DEFAULT, "kelm_simulated_ks_driver"));
+    if (!entry) {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void *>(&simulatedKsDriver), &info) != 0 && info.dli_fname) {
+            const QString path = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath()
+                                 + QStringLiteral("/libkelm_sim.so");
+            // Never closed: the driver lives as long as the program.
+            if (void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL))
+                entry = reinterpret_cast<Entry>(dlsym(handle, "kelm_simulated_ks_driver"));
+            else
+                qCDebug(lcKs) << "no simulated driver:" << dlerror();
+        }
+    }
+    return entry ? entry() : nullptr;
+}
 
 void putU32(uint8_t *at, uint32_t value)
 {
@@ -66,20 +101,14 @@ KsDriver *KsDriver::instance()
 {
     if (installedKsDriver)
         return installedKsDriver;
-    // No Linux driver carries these effects: the system's driver is the simulated one, with a
-    // headset only when the run asks for simulated devices.
-    static SimCm108ahDriver system;
-    static const bool plugged = [] {
-        // By name, or by the product id of the CM108AH headset on the simulated HID bus.
-        const QByteArray simulated = qgetenv("KELM_SIMULATE").toLower();
-        if (simulated.contains("cm108ah") || simulated.contains("b4fb")) {
-            system.addDevice(SimCm108ahDriver::defaultPath);
-            system.keepState(QStringLiteral("cm108ah"));
-        }
-        return true;
+    // The system's driver is the simulated one, with a headset only when the run asks for
+    // simulated devices.
+    static KsDriver *const system = [] {
+        static NoKsDriver none;
+        KsDriver *simulated = simulatedKsDriver();
+        return simulated ? simulated : static_cast<KsDriver *>(&none);
     }();
-    (void)plugged;
-    return &system;
+    return system;
 }
 
 void KsDriver::setInstance(KsDriver *driver)

@@ -58,7 +58,8 @@ public:
 class KsDriver
 {
 public:
-    // The system's (the simulated driver on Linux) unless a test installed another.
+    // The system's (the simulated driver of the simulated devices' library, found by its entry
+    // kelm_simulated_ks_driver) unless a test installed another.
     static KsDriver *instance();
     // The caller keeps ownership and uninstalls (null) before deleting it.
     static void setInstance(KsDriver *driver);

@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
@@ -54,9 +55,20 @@ QString runtimeFolder()
     return QDir::tempPath() + QStringLiteral("/kelm-runtime-%1").arg(uint(getuid()));
 }
 
+// One folder per instance name, so two Kelm runs beside each other (KELM_INSTANCE_NAME) each
+// take their own messages, as each has its own single-instance socket.
 QString socketFolder()
 {
-    return runtimeFolder() + QStringLiteral("/kelm-winmsg");
+    const QString folder = runtimeFolder() + QStringLiteral("/kelm-winmsg");
+    const QString instance = qEnvironmentVariable("KELM_INSTANCE_NAME");
+    if (instance.isEmpty())
+        return folder;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]{1,32}$"));
+    if (plain.match(instance).hasMatch())
+        return folder + QLatin1Char('-') + instance;
+    // Short: a socket's whole path must fit the 107 bytes of a socket address.
+    const QByteArray hash = QCryptographicHash::hash(instance.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return folder + QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
 bool makePrivateFolder(const QString &path)

@@ -127,7 +127,7 @@ MessageEndpoint *findByTitle(const QString &title);
 bool postByTitle(const QString &title, const WindowMessage &message);
 
 // The socket of an endpoint: in a folder of the user's runtime folder that only the user
-// may enter.
+// may enter, one folder for each KELM_INSTANCE_NAME.
 QString socketPath(const QString &windowClass, const QString &title);
 // A link to the socket of the first listening endpoint with that title.
 QString titlePath(const QString &title);

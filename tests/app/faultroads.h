@@ -692,7 +692,7 @@ inline void checkKeysFollow()
         MsgBox::setAnswer(1);
         remove();
         QCOMPARE(MsgBox::history().size(), asked + 1);
-        QVERIFY2(MsgBox::history().constLast().message.contains(QLatin1String(": 1.")),
+        QVERIFY2(MsgBox::history().constLast().message.startsWith(QLatin1String("One key plays")),
                  qPrintable(MsgBox::history().constLast().message));
         QVERIFY(QFile::exists(file));
         QVERIFY(page->getKeyState(uint(f.key)) & 1);

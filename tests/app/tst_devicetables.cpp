@@ -243,6 +243,7 @@ private slots:
     void placesAgree_data();
     void placesAgree();
     void productIdsOnlyInModelTables();
+    void librariesIncludeNothingAboveThem_data();
     void librariesIncludeNothingAboveThem();
     void addedModelReachesEveryPlace();
     void changedRowReachesDeviceAndPage_data();
@@ -367,13 +368,25 @@ void TestDeviceTables::productIdsOnlyInModelTables()
 }
 
 // The libraries stand beneath the program: none reaches up into its families, shell or windows.
+void TestDeviceTables::librariesIncludeNothingAboveThem_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("above");
+    // The libraries and our layer over the desktop stand below the device code and the
+    // simulated devices, which use them.
+    QTest::newRow("libs") << "libs" << "devices|framework|app|headset|hidrex|sim";
+    QTest::newRow("platform") << "platform" << "devices|framework|app|headset|hidrex|sim|libs";
+}
+
 void TestDeviceTables::librariesIncludeNothingAboveThem()
 {
-    static const QRegularExpression upward(QStringLiteral("^\\s*#\\s*include\\s*[\"<](devices|framework|app|headset|hidrex)/"));
+    QFETCH(QString, folder);
+    QFETCH(QString, above);
+    const QRegularExpression upward(QStringLiteral("^\\s*#\\s*include\\s*[\"<](%1)/").arg(above));
     const QDir root(sourceFolder());
     QStringList found;
     int files = 0;
-    QDirIterator it(root.filePath(QStringLiteral("libs")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+    QDirIterator it(root.filePath(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -390,7 +403,8 @@ void TestDeviceTables::librariesIncludeNothingAboveThem()
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     // The scan finds what it is meant to find.
     QVERIFY(upward.match(QStringLiteral("#include \"devices/korvoq7/korvoq7models.h\"")).hasMatch());
-    QVERIFY(!upward.match(QStringLiteral("#include \"libs/korvoq7/ketrelmodels.h\"")).hasMatch());
+    QVERIFY(upward.match(QStringLiteral("#include \"sim/simstatefile.h\"")).hasMatch());
+    QVERIFY(!upward.match(QStringLiteral("#include \"%1/x.h\"").arg(folder)).hasMatch());
 }
 
 void TestDeviceTables::addedModelReachesEveryPlace()

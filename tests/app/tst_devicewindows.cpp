@@ -101,6 +101,8 @@ private slots:
     void actionsSayHowTheyEnded();
     void savedMacroNamesTheLineItCannotRead_data();
     void savedMacroNamesTheLineItCannotRead();
+    void removedMacroLeavesTheEditor_data();
+    void removedMacroLeavesTheEditor();
     void addKeyKeepsACombination();
     void macroEditorKeepsItsLayout_data();
     void keyPageKeepsItsWidth_data();
@@ -700,6 +702,34 @@ void TestDeviceWindows::savedMacroNamesTheLineItCannotRead()
     QFile saved(file);
     QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(file));
     QCOMPARE(Macro::decodeMacroText(saved.readAll()), text.split(QLatin1Char('\n')));
+}
+
+void TestDeviceWindows::removedMacroLeavesTheEditor_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::newRow("Drask") << 0xB401;
+    QTest::newRow("Tolm Lite") << 0x7603;
+}
+
+// A macro removed in the list takes its lines out of the editor, which then names no file.
+void TestDeviceWindows::removedMacroLeavesTheEditor()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    PageDriver::click(w.find("btnNewMacro"), "btnNewMacro");
+    QObject *editor = w.find("taMacro");
+    QVERIFY(editor);
+    QVERIFY(editor->setProperty("text", QStringLiteral("Send {a down}\nSleep, 50\nSend {a up}")));
+    PageDriver::click(w.find("btnSaveMacro"), "btnSaveMacro");
+    QObject *pane = PageDriver::findDeep(w.view->rootObject(), QStringLiteral("fbMMMacro"));
+    QVERIFY(pane);
+    const QString file = pane->property("currentPath").toString();
+    QVERIFY(QFile::exists(file));
+    QVERIFY(QMetaObject::invokeMethod(pane, "remove"));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(editor->property("text").toString(), QString());
+    QCOMPARE(w.find("txtMacroFile")->property("text").toString(), QStringLiteral("No macro file chosen"));
 }
 
 void TestDeviceWindows::macroButtonsStayOnScreenWhileRecording()

@@ -4,7 +4,7 @@
 #include "framework/hiddevice.h"
 #include "framework/macro.h"
 #include "framework/timerfile.h"
-#include "platform/ks/simcm108ah.h"
+#include "sim/cm108ah/simcm108ahdriver.h"
 #include "tests/app/openwindow.h"
 #include "tests/app/shellfixture.h"
 #include "tests/kit/pagewalk.h"

@@ -90,6 +90,7 @@ private slots:
     void titleIsComparedWithoutCase();
     void postFromAnotherProcessReachesKelm();
     void oversizedFrameIsDropped();
+    void eachInstanceHasItsOwnChannel();
     void onlyTheCompanionMessageComesFromOutside();
     void boxOpenedFromOutsideOutlivesItsConnection();
 
@@ -203,6 +204,31 @@ void TestWinMsg::oversizedFrameIsDropped()
     socket.write(header);
     QVERIFY(socket.waitForBytesWritten(5000));
     QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 5000);
+    QCOMPARE(received.size(), 0);
+}
+
+void TestWinMsg::eachInstanceHasItsOwnChannel()
+{
+    QVERIFY(widget->messageEndpoint()->isListening());
+    QSignalSpy received(widget->messageEndpoint(), &MessageEndpoint::received);
+    const auto companion = [](const QString &instance, const QStringList &arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELM_INSTANCE_NAME"), instance);
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QCoreApplication::applicationFilePath(), arguments);
+        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit ? process.exitCode()
+                                                                                              : -1;
+    };
+    // A Kelm of another instance name takes its own window's messages beside this one, and
+    // what is posted there does not reach this one.
+    QCOMPARE(companion(QStringLiteral("kelm-beside"), {QStringLiteral("--listen"), QStringLiteral("KELM")}), 0);
+    QCOMPARE(companion(QStringLiteral("kelm/odd name"), {QStringLiteral("--listen"), QStringLiteral("KELM")}), 0);
+    QCOMPARE(companion(QStringLiteral("kelm-beside"),
+                       {QStringLiteral("--post"), QStringLiteral("kelm"), QStringLiteral("9216")}),
+             1);
+    QCoreApplication::processEvents();
     QCOMPARE(received.size(), 0);
 }
 
@@ -550,6 +576,12 @@ int main(int argc, char *argv[])
                 return 1;
         }
         return 0;
+    }
+    if (argc > 2 && std::strcmp(argv[1], "--listen") == 0) {
+        // Another Kelm's window: 0 when it takes its messages.
+        QCoreApplication app(argc, argv);
+        MessageEndpoint endpoint(QStringLiteral("QWidget"), app.arguments().at(2));
+        return endpoint.listen() ? 0 : 1;
     }
     if (argc > 1 && std::strcmp(argv[1], "--post-audio-control") == 0) {
         // The headset companion: bass, FPS or virtual sound button changed.

@@ -57,6 +57,8 @@ private slots:
     void keyHeldAtStartReportsOnlyItsRelease();
     void pressAndReleaseGiveTwoEvents_data();
     void pressAndReleaseGiveTwoEvents();
+    void tapBetweenTwoSamplesGivesBothEvents_data();
+    void tapBetweenTwoSamplesGivesBothEvents();
     void secondStartRunsNoSecondTask();
     void deletingWhilePollingEndsTheTask_data();
     void deletingWhilePollingEndsTheTask();
@@ -155,6 +157,30 @@ void TestKeyStateNotifier::pressAndReleaseGiveTwoEvents()
     input.queueFrames({{}, {vk}, {vk}, {}});
     notifier->start();
     QTRY_VERIFY(input.framesPending() == 0);
+    waitSweeps(2);
+    QCOMPARE(recorder.changes(), expected);
+}
+
+void TestKeyStateNotifier::tapBetweenTwoSamplesGivesBothEvents_data()
+{
+    QTest::addColumn<bool>("heldBefore");
+    QTest::addColumn<KeyChanges>("expected");
+    QTest::newRow("a tap of a key that was up") << false << KeyChanges{{0x1B, true}, {0x1B, false}};
+    QTest::newRow("let go and pressed again") << true << KeyChanges{{0x1B, false}, {0x1B, true}};
+}
+
+// Both changes are made before the poller samples again; only the key's toggle state shows
+// that anything happened.
+void TestKeyStateNotifier::tapBetweenTwoSamplesGivesBothEvents()
+{
+    QFETCH(bool, heldBefore);
+    QFETCH(KeyChanges, expected);
+    Recorder recorder(notifier);
+    input.setKeysDown(heldBefore ? QList<uint>{0x1B} : QList<uint>{});
+    notifier->start();
+    waitSweeps(2);
+    input.setKeyDown(0x1B, !heldBefore);
+    input.setKeyDown(0x1B, heldBefore);
     waitSweeps(2);
     QCOMPARE(recorder.changes(), expected);
 }

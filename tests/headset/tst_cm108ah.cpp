@@ -2,7 +2,7 @@
 #include "headset/cm108ahvirtualspeaker.h"
 #include "libs/sonivex/sonivex.h"
 #include "logcatcher.h"
-#include "platform/ks/simcm108ah.h"
+#include "sim/cm108ah/simcm108ahdriver.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QQmlComponent>

@@ -1,7 +1,7 @@
 #include "headset/cm108b.h"
 #include "headset/cm108bgeometry.h"
 #include "headset/cm108bvirtualspeaker.h"
-#include "libs/osconflib/simosconf.h"
+#include "sim/cm108b/simosconf.h"
 #include "libs/plx7264/plx7264.h"
 #include "libs/plx7264/plx7264frame.h"
 #include "logcatcher.h"

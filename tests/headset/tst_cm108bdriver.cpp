@@ -1,6 +1,6 @@
 #include "headset/cm108b.h"
 #include "headset/cm108bhost.h"
-#include "libs/osconflib/simosconf.h"
+#include "sim/cm108b/simosconf.h"
 #include "logcatcher.h"
 #include "platform/driverstore/systemfolders.h"
 #include "platform/kaptel/kaptel.h"

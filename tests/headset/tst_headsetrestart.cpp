@@ -1,8 +1,8 @@
 #include "headset/cm108ah.h"
 #include "headset/cm108b.h"
-#include "libs/osconflib/simosconf.h"
+#include "sim/cm108b/simosconf.h"
 #include "libs/plx7264/plx7264frame.h"
-#include "platform/ks/simcm108ah.h"
+#include "sim/cm108ah/simcm108ahdriver.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "hidrex/headsetkeywatcher.h"
 #include "hidrex/hidrexdlg.h"
 #include "libs/sonivex/sonivex.h"
-#include "platform/ks/simcm108ah.h"
+#include "sim/cm108ah/simcm108ahdriver.h"
 #include "platform/winmsg/winmsg.h"
 #include "sim/cm108ah/simcm108ahheadset.h"
 #include "sim/simbus.h"

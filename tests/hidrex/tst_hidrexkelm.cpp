@@ -2,7 +2,7 @@
 #include "app/widget.h"
 #include "framework/qmlview.h"
 #include "headset/cm108ah.h"
-#include "platform/ks/simcm108ah.h"
+#include "sim/cm108ah/simcm108ahdriver.h"
 #include "platform/winmsg/winmsg.h"
 #include "tests/app/shellfixture.h"
 

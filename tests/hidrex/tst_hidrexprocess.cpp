@@ -32,10 +32,14 @@ struct Hidrex
     QProcess process;
 
     // The program on a simulated headset that reports these GPIO values once it is read.
-    bool start(const QString &gpio, const QStringList &args, const QString &display = QString())
+    // Given a Kelm's instance name, it takes and sends that Kelm's window messages.
+    bool start(const QString &gpio, const QStringList &args, const QString &display = QString(),
+               const QString &instance = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KELM_SIMULATE"), QStringLiteral("B4FB"));
+        if (!instance.isEmpty())
+            env.insert(QStringLiteral("KELM_INSTANCE_NAME"), instance);
         env.insert(QStringLiteral("KELM_SIM_CM108AH_GPIO"), gpio);
         env.insert(QStringLiteral("KELM_SIM_CM108AH_LOG"), ledLog());
         if (!display.isEmpty()) {
@@ -92,8 +96,7 @@ struct KelmProgram
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("KELM_SIMULATE"), QStringLiteral("B4FB"));
-        env.insert(QStringLiteral("KELM_INSTANCE_NAME"),
-                   QStringLiteral("kelm-hidrex-%1").arg(QCoreApplication::applicationPid()));
+        env.insert(QStringLiteral("KELM_INSTANCE_NAME"), instance());
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kelm.headset.debug=true"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -102,6 +105,7 @@ struct KelmProgram
         return process.waitForStarted(10000);
     }
     ~KelmProgram() { stop(process); }
+    static QString instance() { return QStringLiteral("kelm-hidrex-%1").arg(QCoreApplication::applicationPid()); }
     // The settings window (1024 x 768) among the process's visible windows.
     QRect settingsWindow(const QString &display)
     {
@@ -211,7 +215,7 @@ void TestHidrexProcess::buttonChangesKelmsChipAndKelmsAnswerLightsTheHeadset()
     // The button, pressed and let go on the headset: Hidrex hands it to Kelm, whose page sets
     // the effect on its chip and answers, and Hidrex lights the headset.
     Hidrex hidrex;
-    QVERIFY(hidrex.start(gpio, {}, display));
+    QVERIFY(hidrex.start(gpio, {}, display, KelmProgram::instance()));
     QTRY_VERIFY2_WITH_TIMEOUT(kelm.logged(effect), kelm.log.constData(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(hidrex.leds(), leds, 20000);
 

@@ -1,7 +1,7 @@
 #include "tests/kit/headsetdrivers.h"
 
-#include "libs/osconflib/simosconf.h"
-#include "platform/ks/simcm108ah.h"
+#include "sim/cm108b/simosconf.h"
+#include "sim/cm108ah/simcm108ahdriver.h"
 #include "sim/cm108ah/simcm108ahheadset.h"
 #include "sim/simcatalogue.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ks/simcm108ah.h"
+#include "sim/cm108ah/simcm108ahdriver.h"
 
 #include <QTest>
 

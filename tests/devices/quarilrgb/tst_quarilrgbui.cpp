@@ -266,10 +266,13 @@ void TestQuarilRGBUI::selectKeyShowsTheDefinition_data()
     QTest::newRow("profile switching is no choice") << SpaceKey << 0x05000100u << QByteArray() << "setKeyDefinition 1 0 []";
     QTest::newRow("Fn of the factory table") << 6 << 0x02000000u << QByteArray() << "setKeyDefinition 1 0 []";
     QTest::newRow("search, system 10") << SpaceKey << 0x00E31600u << QByteArray() << "setKeyDefinition 7 3 []";
+    // A zoom is shown with how its key plays it: mode 1 and the block's count.
     QTest::newRow("zoom-in macro") << SpaceKey << 0x04012200u << hexBytes("0000 01E0 01F7 81F7 81E0 0000")
-                                   << "setKeyDefinition 2 0 [\"ZoomIn\"]";
+                                   << "setKeyDefinition 2 0 [\"ZoomIn\",\"\",\"1\",\"0\"]";
     QTest::newRow("zoom-out macro") << SpaceKey << 0x04012200u << hexBytes("0000 01E0 01F8 81F8 81E0 0000")
-                                    << "setKeyDefinition 2 0 [\"ZoomOut\"]";
+                                    << "setKeyDefinition 2 0 [\"ZoomOut\",\"\",\"1\",\"0\"]";
+    QTest::newRow("zoom-out while held") << SpaceKey << 0x04022200u << hexBytes("0000 01E0 01F8 81F8 81E0 0000")
+                                         << "setKeyDefinition 2 0 [\"ZoomOut\",\"\",\"2\"]";
     QTest::newRow("download macro") << SpaceKey << 0x04012200u << Macro::downloadMacroBytes(192)
                                     << "setKeyDefinition 12 0 []";
 }

@@ -23,6 +23,8 @@ private slots:
     void clickedKeyTakesTheChosenFunction();
     void typedKeyCombinationGoesToTheClickedKey();
     void macroFileFromThePage();
+    void chosenKeyShowsItsOwnPlayMode_data();
+    void chosenKeyShowsItsOwnPlayMode();
     void pickedColourReachesTheKeyboard();
     void effectReachesTheKeyboard();
     void pictureFromThePage();
@@ -138,6 +140,51 @@ void TestQuarilRGBPages::macroFileFromThePage()
     QCOMPARE(w.find("sbRepeat")->property("value").toInt(), 3);
     QCOMPARE(w.find("pageKeyAssignments")->property("macroUsed").toString(),
              QStringLiteral("2% of macro space is used."));
+}
+
+void TestQuarilRGBPages::chosenKeyShowsItsOwnPlayMode_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<int>("shown");
+    // A zoom's block plays once, whatever count was asked.
+    QTest::newRow("zoom in asked twice") << 1 << 0 << 2 << 1;
+    QTest::newRow("zoom out while held") << 2 << 1 << 1 << 1;
+}
+
+void TestQuarilRGBPages::chosenKeyShowsItsOwnPlayMode()
+{
+    QFETCH(int, source);
+    QFETCH(int, mode);
+    QFETCH(int, repeat);
+    QFETCH(int, shown);
+    QuarilWindowRig w;
+    QVERIFY(w.rig.folder.write(QStringLiteral("Macro/QUARIL RGB/jump.ahk"), pressesMacro(2)));
+    show(w);
+    // Key 113 gets a zoom, then the space key a macro file played three times.
+    clickItem(w, QStringLiteral("key113"));
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Macro"));
+    w.find("cbMacroSource")->setProperty("currentIndex", source);
+    w.find("cbMacroMode")->setProperty("currentIndex", mode);
+    w.find("sbRepeat")->setProperty("value", repeat);
+    click(w, "btnAssign");
+    clickItem(w, QStringLiteral("key30"));
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Macro"));
+    QObject *pane = w.find("fbKAMacro");
+    QMetaObject::invokeMethod(pane, "refresh");
+    w.find("cbMacroSource")->setProperty("currentIndex", 0);
+    pane->setProperty("currentFile", QStringLiteral("jump.ahk"));
+    w.find("cbMacroMode")->setProperty("currentIndex", 0);
+    w.find("sbRepeat")->setProperty("value", 3);
+    click(w, "btnAssign");
+    QCOMPARE(w.find("sbRepeat")->property("value").toInt(), 3);
+
+    // Chosen again, key 113 shows its own play mode, not the space key's.
+    clickItem(w, QStringLiteral("key113"));
+    QCOMPARE(w.find("cbMacroSource")->property("currentIndex").toInt(), source);
+    QCOMPARE(w.find("cbMacroMode")->property("currentIndex").toInt(), mode);
+    QCOMPARE(w.find("sbRepeat")->property("value").toInt(), shown);
 }
 
 void TestQuarilRGBPages::pickedColourReachesTheKeyboard()

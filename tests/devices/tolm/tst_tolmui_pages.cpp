@@ -22,6 +22,7 @@ private slots:
     void clickedKeyTakesTheChosenFunction();
     void typedKeyCombinationGoesToTheClickedKey();
     void builtInMacroFromThePage();
+    void renamedMacroShowsItsNewName();
     void lightingColourReachesTheKeyboard();
     void lightingModeAndSpeedReachTheKeyboard();
     void statisticsAreReadWhileTheirPageIsShown();
@@ -124,6 +125,27 @@ void TestTolmPages::builtInMacroFromThePage()
     QCOMPARE(block.left(2), QByteArray(2, '\0'));
     QVERIFY(block.mid(2, 10).contains(char(0xF7)));
     QVERIFY(w.find("txtKeyFunction")->property("text").toString().endsWith(QStringLiteral("ZoomIn")));
+}
+
+// Renamed in the key page's own list, the macro the key plays is shown by its new name at once.
+void TestTolmPages::renamedMacroShowsItsNewName()
+{
+    TolmWindowRig w;
+    show(w);
+    const QString file = w.rig.folder.filePath(QStringLiteral("Macro/TOLM/jump.ahk"));
+    QCOMPARE(w.window->syncMacro(file, {QStringLiteral("Send {A down}"), QStringLiteral("Send {A up}")}), 0);
+    clickItem(w, "key16");
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Macro"));
+    QObject *pane = w.find("fbKAMacro");
+    QMetaObject::invokeMethod(pane, "refresh");
+    QVERIFY(QMetaObject::invokeMethod(pane, "choose", Q_ARG(QVariant, QStringLiteral("jump.ahk"))));
+    click(w, "btnAssign");
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Macro: jump"));
+    QVariant renamed;
+    QVERIFY(QMetaObject::invokeMethod(pane, "renameTo", Q_RETURN_ARG(QVariant, renamed),
+                                      Q_ARG(QVariant, QStringLiteral("leap"))));
+    QVERIFY(renamed.toBool());
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Macro: leap"));
 }
 
 void TestTolmPages::lightingColourReachesTheKeyboard()

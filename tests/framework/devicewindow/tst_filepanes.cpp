@@ -150,6 +150,8 @@ private slots:
     void renameFile_data();
     void renameFile();
     void removeFile();
+    void removalQuestionCountsTheKeys_data();
+    void removalQuestionCountsTheKeys();
     void removeFileRefused_data();
     void removeFileRefused();
     void folders();
@@ -466,6 +468,40 @@ void TestFilePanes::removeFile()
     QVERIFY(!QFile::exists(renamedMacro));
     QCOMPARE(keys.value(3), QString());
     QCOMPARE(keys.value(5), QStringLiteral("other.ahk"));
+}
+
+void TestFilePanes::removalQuestionCountsTheKeys_data()
+{
+    QTest::addColumn<bool>("folderGoes");
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("file, one key") << false << 1
+                                   << "6 One key plays this macro. Removed, the key loses it. Remove it?";
+    QTest::newRow("file, two keys") << false << 2 << "6 2 keys play this macro. Removed, they lose it. Remove it?";
+    QTest::newRow("folder, one key")
+        << true << 1 << "6 One key plays a macro of this folder. Removed, the key loses it. Remove it?";
+    QTest::newRow("folder, three keys")
+        << true << 3 << "6 3 keys play macros of this folder. Removed, they lose them. Remove it?";
+}
+
+void TestFilePanes::removalQuestionCountsTheKeys()
+{
+    QFETCH(bool, folderGoes);
+    QFETCH(int, keys);
+    QFETCH(QString, question);
+    QVERIFY(program->write(QStringLiteral("Macro/DRASK/set/m.ahk"), "x"));
+    FilePanes::Config config;
+    config.modelName = QStringLiteral("DRASK");
+    config.translationContext = "DraskUI";
+    config.keysPlaying = [keys](const QStringList &) { return keys; };
+    FilePanes counting(config);
+    if (folderGoes)
+        counting.rmdir(folder(QStringLiteral("Macro/DRASK/set")));
+    else
+        counting.rmFile(folder(QStringLiteral("Macro/DRASK/set/m.ahk")));
+    QCOMPARE(shell->messages, QStringList{question});
+    // The recording shell answers the first button: removed.
+    QVERIFY(!QFile::exists(folder(QStringLiteral("Macro/DRASK/set/m.ahk"))));
 }
 
 void TestFilePanes::removeFileRefused_data()

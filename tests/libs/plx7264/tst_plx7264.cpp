@@ -1,4 +1,4 @@
-#include "libs/osconflib/simosconf.h"
+#include "sim/cm108b/simosconf.h"
 #include "libs/plx7264/plx7264.h"
 #include "libs/plx7264/plx7264frame.h"
 

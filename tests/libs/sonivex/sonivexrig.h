@@ -1,7 +1,7 @@
 #pragma once
 
 #include "libs/sonivex/sonivexframe.h"
-#include "platform/ks/simcm108ah.h"
+#include "sim/cm108ah/simcm108ahdriver.h"
 
 #include <QByteArray>
 #include <QTest>

@@ -42,10 +42,10 @@ Item {
         tfKeyboardKeys.text = kind() === "keyboard" ? first : ""
         if (kind() === "macro") {
             cbMacroSource.currentIndex = first === "ZoomIn" ? 1 : first === "ZoomOut" ? 2 : 0
-            if (args && args.length > 2) {
-                cbMacroMode.currentIndex = Number(args[2]) === 2 ? 1 : 0
-                sbRepeat.value = args.length > 3 ? Math.max(1, Number(args[3])) : 1
-            }
+            // A key that names no play mode shows the first one, not the last key's.
+            var held = args && args.length > 2 && Number(args[2]) === 2
+            cbMacroMode.currentIndex = held ? 1 : 0
+            sbRepeat.value = args && args.length > 3 ? Math.max(1, Number(args[3])) : 1
         }
         var e = entry()
         if (!e)

@@ -1,4 +1,4 @@
-#include "platform/ks/simcm108ah.h"
+#include "sim/cm108ah/simcm108ahdriver.h"
 
 #include <QtEndian>
 
@@ -17,43 +17,43 @@ namespace {
 
 constexpr uint32_t selectBit = 0x80000000u;
 
-enum class Kind { Plain, Item, ItemSub };
+enum class KsLayoutKind { Plain, Item, ItemSub };
 
 // The driver's property table: record size, how it is addressed, which directions it answers.
 struct Layout
 {
     uint32_t id;
     uint32_t size;
-    Kind kind;
+    KsLayoutKind kind;
     uint32_t items;
     bool get;
     bool set;
 };
 
 constexpr Layout layouts[] = {
-    {1, 12, Kind::Plain, 0, true, false},   // chip information
-    {2, 12, Kind::Plain, 0, true, true},    // S/PDIF
-    {3, 40, Kind::Plain, 0, true, true},    // speaker loudness
-    {4, 12, Kind::Plain, 0, true, true},    // speaker configuration
-    {5, 8, Kind::Plain, 0, true, true},     // environment
-    {6, 12, Kind::Plain, 0, false, true},   // speaker capability
-    {9, 8, Kind::Item, 11, true, true},     // equaliser bands and switch
-    {10, 20, Kind::ItemSub, 10, true, true}, // virtual speakers, their switch and the head
-    {16, 8, Kind::Item, 5, true, true},     // karaoke
-    {24, 8, Kind::Item, 6, true, true},     // microphone effects
-    {29, 20, Kind::Plain, 0, true, true},
-    {30, 8, Kind::Plain, 0, true, true},
-    {31, 8, Kind::Plain, 0, true, true},
-    {33, 40, Kind::Plain, 0, true, true},   // spectrum
-    {36, 16, Kind::Item, 9, true, true},    // bass management
-    {38, 16, Kind::Plain, 0, true, true},
-    {48, 68, Kind::Plain, 0, true, true},   // driver version
-    {51, 4, Kind::Plain, 0, true, true},
-    {59, 12, Kind::Plain, 0, true, true},
-    {100, 40, Kind::Plain, 0, true, true},
-    {103, 4, Kind::Plain, 0, true, true},
-    {111, 4, Kind::Plain, 0, true, true},
-    {118, 4, Kind::Plain, 0, true, true},
+    {1, 12, KsLayoutKind::Plain, 0, true, false},   // chip information
+    {2, 12, KsLayoutKind::Plain, 0, true, true},    // S/PDIF
+    {3, 40, KsLayoutKind::Plain, 0, true, true},    // speaker loudness
+    {4, 12, KsLayoutKind::Plain, 0, true, true},    // speaker configuration
+    {5, 8, KsLayoutKind::Plain, 0, true, true},     // environment
+    {6, 12, KsLayoutKind::Plain, 0, false, true},   // speaker capability
+    {9, 8, KsLayoutKind::Item, 11, true, true},     // equaliser bands and switch
+    {10, 20, KsLayoutKind::ItemSub, 10, true, true}, // virtual speakers, their switch and the head
+    {16, 8, KsLayoutKind::Item, 5, true, true},     // karaoke
+    {24, 8, KsLayoutKind::Item, 6, true, true},     // microphone effects
+    {29, 20, KsLayoutKind::Plain, 0, true, true},
+    {30, 8, KsLayoutKind::Plain, 0, true, true},
+    {31, 8, KsLayoutKind::Plain, 0, true, true},
+    {33, 40, KsLayoutKind::Plain, 0, true, true},   // spectrum
+    {36, 16, KsLayoutKind::Item, 9, true, true},    // bass management
+    {38, 16, KsLayoutKind::Plain, 0, true, true},
+    {48, 68, KsLayoutKind::Plain, 0, true, true},   // driver version
+    {51, 4, KsLayoutKind::Plain, 0, true, true},
+    {59, 12, KsLayoutKind::Plain, 0, true, true},
+    {100, 40, KsLayoutKind::Plain, 0, true, true},
+    {103, 4, KsLayoutKind::Plain, 0, true, true},
+    {111, 4, KsLayoutKind::Plain, 0, true, true},
+    {118, 4, KsLayoutKind::Plain, 0, true, true},
 };
 
 const Layout *layoutOf(uint32_t id)
@@ -217,13 +217,13 @@ void SimCm108ahDriver::addDevice(const std::string &path)
     std::lock_guard guard(lock);
     auto d = std::make_unique<Device>();
     for (const Layout &l : layouts) {
-        if (l.kind == Kind::Plain) {
+        if (l.kind == KsLayoutKind::Plain) {
             d->plain[l.id] = QByteArray(int(l.size), '\0');
         } else {
-            const uint32_t valueSize = l.size - (l.kind == Kind::Item ? 4 : 8);
+            const uint32_t valueSize = l.size - (l.kind == KsLayoutKind::Item ? 4 : 8);
             for (uint32_t i = 0; i < l.items; ++i)
                 for (uint32_t sub : {0u, 2u, 3u}) {
-                    if (l.kind == Kind::Item && sub != 0)
+                    if (l.kind == KsLayoutKind::Item && sub != 0)
                         continue;
                     d->items[{l.id, i, sub}] = QByteArray(int(valueSize), '\0');
                 }
@@ -457,12 +457,12 @@ bool SimCm108ahDriver::answer(Device &device, const KsPropertyHeader &h, uint8_t
         return false;
     }
 
-    if (l->kind != Kind::Plain) {
-        const uint32_t head = l->kind == Kind::Item ? 4 : 8;
+    if (l->kind != KsLayoutKind::Plain) {
+        const uint32_t head = l->kind == KsLayoutKind::Item ? 4 : 8;
         const uint32_t first = word(data, 0);
         const uint32_t itemNumber = first & ~selectBit;
-        const uint32_t sub = l->kind == Kind::ItemSub ? word(data, 1) : 0;
-        if (itemNumber >= l->items || (l->kind == Kind::ItemSub && sub != 0 && sub != 2 && sub != 3)) {
+        const uint32_t sub = l->kind == KsLayoutKind::ItemSub ? word(data, 1) : 0;
+        if (itemNumber >= l->items || (l->kind == KsLayoutKind::ItemSub && sub != 0 && sub != 2 && sub != 3)) {
             error(what + QStringLiteral(": no item %1/%2").arg(itemNumber).arg(sub));
             return false;
         }
@@ -480,7 +480,7 @@ bool SimCm108ahDriver::answer(Device &device, const KsPropertyHeader &h, uint8_t
             auto sel = device.selection.find(h.id);
             // Per-item properties answer only the item selected before; property 10 asks by
             // the plain item number, the others repeat the marked one.
-            const bool marked = l->kind == Kind::Item;
+            const bool marked = l->kind == KsLayoutKind::Item;
             if (sel == device.selection.end() || sel->second != std::make_pair(itemNumber, sub)
                 || bool(first & selectBit) != marked) {
                 error(what + QStringLiteral(": item %1/%2 read without its selection").arg(itemNumber).arg(sub));
@@ -576,4 +576,21 @@ bool SimCm108ahDriver::answer(Device &device, const KsPropertyHeader &h, uint8_t
     }
     std::memcpy(stored.data(), data, size);
     return true;
+}
+
+KsDriver *kelm_simulated_ks_driver()
+{
+    // A headset only when the run asks for simulated devices, by name or by the product id of
+    // the CM108AH headset on the simulated HID bus.
+    static SimCm108ahDriver system;
+    static const bool plugged = [] {
+        const QByteArray simulated = qgetenv("KELM_SIMULATE").toLower();
+        if (simulated.contains("cm108ah") || simulated.contains("b4fb")) {
+            system.addDevice(SimCm108ahDriver::defaultPath);
+            system.keepState(QStringLiteral("cm108ah"));
+        }
+        return true;
+    }();
+    (void)plugged;
+    return &system;
 }

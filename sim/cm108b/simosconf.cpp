@@ -1,4 +1,4 @@
-#include "libs/osconflib/simosconf.h"
+#include "sim/cm108b/simosconf.h"
 
 #include <QtEndian>
 
@@ -11,35 +11,35 @@
 
 namespace {
 
-enum class Kind { Switch, Number, Slider, Distance, Angle, Loudness, ShiftQuery, Features };
+enum class ConfRuleKind { Switch, Number, Slider, Distance, Angle, Loudness, ShiftQuery, Features };
 
 struct PropertyRule
 {
     const char *name;
     int direction;
-    Kind kind;
+    ConfRuleKind kind;
     bool readOnly;
 };
 
 constexpr PropertyRule rules[] = {
-    {"Enable_MICECHO", ConfLibCapture, Kind::Switch, false},
-    {"Enable_MAGICVOICE", ConfLibCapture, Kind::Switch, false},
-    {"MICECHO_Level", ConfLibCapture, Kind::Number, false},
-    {"MagicVoice_Selection", ConfLibCapture, Kind::Number, false},
-    {"Enable_KEYSHIFT_GFX", ConfLibRender, Kind::Switch, false},
-    {"KEYSHIFT_LEVEL", ConfLibRender, Kind::Number, false},
-    {"Enable_VOCALCANCEL_GFX", ConfLibRender, Kind::Switch, false},
-    {"VOCALCANCEL_LEVEL", ConfLibRender, Kind::Number, false},
-    {"Enable_SS_LFX", ConfLibRender, Kind::Switch, false},
-    {"Enable_SURRMAX_FOR_HPSPK", ConfLibRender, Kind::Switch, false},
-    {"Enable_EQ_GFX", ConfLibRender, Kind::Switch, false},
-    {"Enable_RFX_GFX", ConfLibRender, Kind::Switch, false},
-    {"RFX_ENVIRONMENT", ConfLibRender, Kind::Number, false},
-    {"RFX_ROOMSIZE", ConfLibRender, Kind::Number, false},
-    {"VolumeScalarControl", ConfLibRender, Kind::Loudness, false},
-    {"GetSpeakerShiftVolumeLevel", ConfLibRender, Kind::ShiftQuery, true},
-    {"GetSpeakerShiftDistanceByDB", ConfLibRender, Kind::ShiftQuery, true},
-    {"GetSupportFeature", -1, Kind::Features, true},
+    {"Enable_MICECHO", ConfLibCapture, ConfRuleKind::Switch, false},
+    {"Enable_MAGICVOICE", ConfLibCapture, ConfRuleKind::Switch, false},
+    {"MICECHO_Level", ConfLibCapture, ConfRuleKind::Number, false},
+    {"MagicVoice_Selection", ConfLibCapture, ConfRuleKind::Number, false},
+    {"Enable_KEYSHIFT_GFX", ConfLibRender, ConfRuleKind::Switch, false},
+    {"KEYSHIFT_LEVEL", ConfLibRender, ConfRuleKind::Number, false},
+    {"Enable_VOCALCANCEL_GFX", ConfLibRender, ConfRuleKind::Switch, false},
+    {"VOCALCANCEL_LEVEL", ConfLibRender, ConfRuleKind::Number, false},
+    {"Enable_SS_LFX", ConfLibRender, ConfRuleKind::Switch, false},
+    {"Enable_SURRMAX_FOR_HPSPK", ConfLibRender, ConfRuleKind::Switch, false},
+    {"Enable_EQ_GFX", ConfLibRender, ConfRuleKind::Switch, false},
+    {"Enable_RFX_GFX", ConfLibRender, ConfRuleKind::Switch, false},
+    {"RFX_ENVIRONMENT", ConfLibRender, ConfRuleKind::Number, false},
+    {"RFX_ROOMSIZE", ConfLibRender, ConfRuleKind::Number, false},
+    {"VolumeScalarControl", ConfLibRender, ConfRuleKind::Loudness, false},
+    {"GetSpeakerShiftVolumeLevel", ConfLibRender, ConfRuleKind::ShiftQuery, true},
+    {"GetSpeakerShiftDistanceByDB", ConfLibRender, ConfRuleKind::ShiftQuery, true},
+    {"GetSupportFeature", -1, ConfRuleKind::Features, true},
 };
 
 const char *const speakerNames[] = {"LF", "C", "RF", "RS", "RB", "LB", "LS", "LFE"};
@@ -58,13 +58,13 @@ std::optional<PropertyRule> ruleOf(const QString &name)
     }
     for (int band = 1; band <= 10; ++band) {
         if (name == QStringLiteral("EQ_Slider%1").arg(band))
-            return PropertyRule{"EQ_Slider", ConfLibRender, Kind::Slider, false};
+            return PropertyRule{"EQ_Slider", ConfLibRender, ConfRuleKind::Slider, false};
     }
     for (const char *s : speakerNames) {
         if (name == QStringLiteral("SS_%1_DIST").arg(QLatin1String(s)))
-            return PropertyRule{"SS_DIST", ConfLibRender, Kind::Distance, false};
+            return PropertyRule{"SS_DIST", ConfLibRender, ConfRuleKind::Distance, false};
         if (name == QStringLiteral("SS_%1_ANGLE").arg(QLatin1String(s)))
-            return PropertyRule{"SS_ANGLE", ConfLibRender, Kind::Angle, false};
+            return PropertyRule{"SS_ANGLE", ConfLibRender, ConfRuleKind::Angle, false};
     }
     return std::nullopt;
 }
@@ -96,6 +96,11 @@ SimOsConfDriver &SimOsConfDriver::instance()
 {
     static SimOsConfDriver driver;
     return driver;
+}
+
+OsConfDriver *kelm_simulated_osconf_driver()
+{
+    return &SimOsConfDriver::instance();
 }
 
 SimOsConfDriver::SimOsConfDriver()
@@ -409,13 +414,13 @@ int SimOsConfDriver::answer(const ConfLibDevice &device, const QString &name, vo
         error(QStringLiteral("%1 cannot be set").arg(name));
         return 1;
     }
-    const bool needsInput = rule->kind == Kind::Loudness || rule->kind == Kind::ShiftQuery;
+    const bool needsInput = rule->kind == ConfRuleKind::Loudness || rule->kind == ConfRuleKind::ShiftQuery;
     if (needsInput != (input != nullptr)) {
         error(QStringLiteral("%1 %2 an input buffer").arg(name, needsInput ? QStringLiteral("needs") : QStringLiteral("takes no")));
         return 1;
     }
 
-    if (rule->kind == Kind::Loudness) {
+    if (rule->kind == ConfRuleKind::Loudness) {
         const int channel = wordAt(input[0], 0);
         if (channel != 0 && channel != 1) {
             error(QStringLiteral("VolumeScalarControl for channel %1").arg(channel));
@@ -434,7 +439,7 @@ int SimOsConfDriver::answer(const ConfLibDevice &device, const QString &name, vo
         }
         return 0;
     }
-    if (rule->kind == Kind::ShiftQuery) {
+    if (rule->kind == ConfRuleKind::ShiftQuery) {
         if (wordAt(input[0], 0) != shiftQueryTag) {
             error(QStringLiteral("%1 with the record tag %2").arg(name).arg(wordAt(input[0], 0)));
             return 1;
@@ -455,7 +460,7 @@ int SimOsConfDriver::answer(const ConfLibDevice &device, const QString &name, vo
         putText(output[0], overrides.value(name, QString::number(result)));
         return 0;
     }
-    if (rule->kind == Kind::Features) {
+    if (rule->kind == ConfRuleKind::Features) {
         if (device.type <= 0) {
             error(QStringLiteral("GetSupportFeature for a device of type %1").arg(device.type));
             return 1;
@@ -471,10 +476,10 @@ int SimOsConfDriver::answer(const ConfLibDevice &device, const QString &name, vo
     const int v = wordAt(output[0], 0);
     bool inRange = true;
     switch (rule->kind) {
-    case Kind::Switch: inRange = v == 0 || v == 1; break;
-    case Kind::Slider: inRange = v >= -sliderLimit && v <= sliderLimit; break;
-    case Kind::Distance: inRange = v >= minDistance && v <= maxDistance; break;
-    case Kind::Angle: inRange = v >= -180 && v <= 180; break;
+    case ConfRuleKind::Switch: inRange = v == 0 || v == 1; break;
+    case ConfRuleKind::Slider: inRange = v >= -sliderLimit && v <= sliderLimit; break;
+    case ConfRuleKind::Distance: inRange = v >= minDistance && v <= maxDistance; break;
+    case ConfRuleKind::Angle: inRange = v >= -180 && v <= 180; break;
     default: break;
     }
     if (!inRange) {

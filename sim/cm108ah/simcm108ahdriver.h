@@ -95,3 +95,7 @@ private:
     int openCount = 0;
     std::unique_ptr<SimStateKeeper> keeper; // last: goes before the fields it reads
 };
+
+// The system's driver of a run (KsDriver::instance looks it up by this name): one simulated
+// driver for the program, with a headset when KELM_SIMULATE names "cm108ah" or B4FB.
+extern "C" __attribute__((visibility("default"))) KsDriver *kelm_simulated_ks_driver();

@@ -15,7 +15,7 @@
 // The CM108B driver behind our osConfLib: its device lists and every property of each device,
 // answered the way the driver's library answers. A request the driver would refuse (unknown
 // name, wrong device, value out of range, malformed buffers) fails and is recorded as an error.
-class __attribute__((visibility("default"))) SimOsConfDriver
+class __attribute__((visibility("default"))) SimOsConfDriver : public OsConfDriver
 {
 public:
     static constexpr int bufferSize = 1024;
@@ -32,7 +32,7 @@ public:
     };
 
     static SimOsConfDriver &instance();
-    ~SimOsConfDriver();
+    ~SimOsConfDriver() override;
 
     // Keeps the properties in the run's state file of that name (see SimStateKeeper): takes them
     // from the file, and the file follows every change. The driver does so on its own when the
@@ -71,13 +71,13 @@ public:
     ConfLibNotify registeredRoutine() const { return routine; }
 
     // The library's entry points.
-    int init();
-    int uninit();
-    int createDeviceList();
-    int deviceCount(int direction, int *count);
-    int deviceById(int direction, int index, ConfLibDevice *device);
-    int propertyControl(ConfLibDevice device, const char16_t *name, void **output, void **input, int set);
-    int registerCallback(ConfLibNotify routine, int flags);
+    int init() override;
+    int uninit() override;
+    int createDeviceList() override;
+    int deviceCount(int direction, int *count) override;
+    int deviceById(int direction, int index, ConfLibDevice *device) override;
+    int propertyControl(ConfLibDevice device, const char16_t *name, void **output, void **input, int set) override;
+    int registerCallback(ConfLibNotify routine, int flags) override;
 
 private:
     SimOsConfDriver();
@@ -103,3 +103,6 @@ private:
     ConfLibNotify routine = nullptr;
     std::unique_ptr<SimStateKeeper> keeper; // last: goes before the fields it reads
 };
+
+// The driver osConfLib's entry points reach (looked up by this name): the one simulated driver.
+extern "C" __attribute__((visibility("default"))) OsConfDriver *kelm_simulated_osconf_driver();
