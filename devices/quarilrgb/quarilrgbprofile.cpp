@@ -107,11 +107,13 @@ bool QuarilRGBProfile::sendLedModel(uint model)
 {
     Keyboard::Session session(owner->transport());
     const std::array<uchar, 4> bytes{{uchar(model), uchar(model >> 8), uchar(model >> 16), uchar(model >> 24)}};
-    if (!owner->sendCommand(owner->ledModelPacket(bytes[0], bytes[1], bytes[2], bytes[3])))
-        return false;
-    // Kept, so that a profile save, a file export or a profile switch carries what the user chose.
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    return true;
+    HidChange change;
+    change.send([this, bytes] {
+              return owner->sendCommand(owner->ledModelPacket(bytes[0], bytes[1], bytes[2], bytes[3]));
+          })
+        // Kept, so that a profile save, a file export or a profile switch carries what the user chose.
+        .commit([this, bytes] { std::copy(bytes.begin(), bytes.end(), image.begin()); });
+    return change.run() == HidChange::End::Taken;
 }
 
 HidChange QuarilRGBProfile::ledColorChange(uchar red, uchar green, uchar blue)
