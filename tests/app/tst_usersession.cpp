@@ -40,6 +40,7 @@
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/usersession.h"
+#include "tests/kit/xdisplaytools.h"
 
 #include <QColor>
 #include <QDesktopServices>
@@ -947,6 +948,7 @@ private slots:
     void paneTopsOfferOnlyWhatTheyDo();
     void windowLeftForALanguage_data();
     void windowLeftForALanguage();
+    void windowSizes();
 };
 
 void TestUserSession::initMain()
@@ -2033,6 +2035,47 @@ void TestUserSession::windowLeftForALanguage()
         s.shot(QStringLiteral("opened again in ") + language.name);
         QVERIFY(backToTheList(s, window));
     }
+    QVERIFY(s.quitFromTray());
+}
+
+// The window made smaller by the window manager than its pages keeps their size; maximised, it
+// shows the device's page and the list's in its middle, the rest of it in the pages' colour.
+void TestUserSession::windowSizes()
+{
+    UserSession s(QStringLiteral("windowsizes"));
+    QVERIFY(s.preparePrograms({QStringLiteral("drask.qrs")}));
+    QVERIFY(s.start(QStringLiteral("B401")));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QWidget *top = window->window();
+    QmlView *list = s.program()->settingsWindow->view();
+    const QSize pages = top->size();
+    const QString id = QString::number(top->winId());
+    XDisplayTools::xdotool(UserDesktop::display(), {QStringLiteral("windowsize"), id, QStringLiteral("300"), QStringLiteral("200")});
+    QTest::qWait(500);
+    s.shot(QStringLiteral("asked for 300x200"));
+    QCOMPARE(top->size(), pages);
+    QCOMPARE(window->geometry(), QRect(QPoint(0, 0), window->size()));
+
+    top->showMaximized();
+    const QSize screen = top->screen()->availableSize();
+    QTRY_VERIFY_WITH_TIMEOUT(top->width() > pages.width() && top->height() > pages.height(), 5000);
+    const QImage maximised = s.shot(QStringLiteral("maximised"));
+    // The device's page lies in the middle, over the list's page, whose hint bar shows below it.
+    const QPoint middle = top->rect().center();
+    QVERIFY2(qAbs(list->geometry().center().x() - middle.x()) <= 1 && qAbs(list->geometry().center().y() - middle.y()) <= 1,
+             qPrintable(QStringLiteral("the list's page at %1,%2 in a window of %3x%4")
+                            .arg(list->x()).arg(list->y()).arg(top->width()).arg(top->height())));
+    QCOMPARE(window->pos(), list->pos());
+    QVERIFY(s.waitFor(window->view(), QStringLiteral("tabs")));
+    // The rest is drawn, not left black.
+    const QPoint corner = top->mapToGlobal(QPoint(2, top->height() - 3));
+    const QColor rest = maximised.pixelColor(corner);
+    QVERIFY2(rest == QApplication::palette().window().color(),
+             qPrintable(QStringLiteral("%1 beside the pages, of a screen %2x%3").arg(rest.name()).arg(screen.width()).arg(screen.height())));
+    QVERIFY(backToTheList(s, window));
+    QVERIFY(UserSession::find(list, QStringLiteral("deviceEntry")));
+    s.shot(QStringLiteral("the list maximised"));
     QVERIFY(s.quitFromTray());
 }
 
