@@ -1879,6 +1879,9 @@ namespace {
 // The keyboard of the Quaril Lite's design in its other edition's pack, whose pages lie below the
 // Tolm's folder.
 const Family vorpexKav = quarilLiteDesign("Vorpex KAV", "B4F9", "quarilliteOEM.qrs");
+// The Tolm Essential plays its keys in the program: its window is left as it opened.
+const Family tolmEssential = {"Tolm Essential", "7603", "tolmEssential.qrs", false, 0, 0, nullptr, nullptr, nullptr,
+                              {}, {}, {}, {}};
 
 // Every item a layout of the page lays out.
 QList<QPointer<QQuickItem>> laidOut(QQuickWidget *view)
@@ -1946,6 +1949,7 @@ void TestUserSession::windowLeftForALanguage_data()
     for (const Family &family : families)
         QTest::newRow(family.name) << &family;
     QTest::newRow(vorpexKav.name) << &vorpexKav;
+    QTest::newRow(tolmEssential.name) << &tolmEssential;
 }
 
 // A window left on its statistics page with a key just given a function, the device list shown,
@@ -1980,18 +1984,14 @@ void TestUserSession::windowLeftForALanguage()
             model = s.program()->deviceTable.value(s.program()->foundDevices.first().did).modelName;
         }
         QVERIFY(device);
-        if (category < 0) {
+        if (!family->category) {
+            // Nothing given to a key.
+        } else if (category < 0) {
             // In English: the function by its words, its place in the lists kept for the other
             // language; the statistics tab by its words.
             QVERIFY(assignFunction(s, view, *family));
             category = indexOf(view, "cbCategory", family->category);
             function = indexOf(view, "cbFunction", family->function);
-            const QList<QQuickItem *> tabs = tabsOf(view);
-            tabCount = int(tabs.size());
-            for (int i = 0; i < tabs.size(); ++i) {
-                if (tabs.at(i) && tabs.at(i)->property("text").toString() == QLatin1String("Statistics"))
-                    statistics = i;
-            }
         } else {
             // In Chinese: the window opens on the statistics page it was left on; the Keys
             // page, first of the tabs, gives the key the function next to it in the same
@@ -2007,6 +2007,14 @@ void TestUserSession::windowLeftForALanguage()
             QVERIFY(s.click(view, QStringLiteral("btnAssign")));
             QTRY_VERIFY(family->snapshot(device, 0).value(QStringLiteral("function key")) != before);
             s.shot(QStringLiteral("key given another function"));
+        }
+        if (tabCount == 0) {
+            const QList<QQuickItem *> tabs = tabsOf(view);
+            tabCount = int(tabs.size());
+            for (int i = 0; i < tabs.size(); ++i) {
+                if (tabs.at(i) && tabs.at(i)->property("text").toString() == QLatin1String("Statistics"))
+                    statistics = i;
+            }
         }
         if (statistics >= 0) {
             QQuickItem *tab = tabsOf(view).value(statistics);
