@@ -28,10 +28,14 @@
 #include <QLoggingCategory>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStyleHints>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QResource>
 #include <QSet>
 #include <QSettings>
@@ -166,6 +170,7 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
 
     qmlView->load(source, QStringLiteral("wSettings"), this);
     resize(qmlView->size());
+    setMinimumSize(qmlView->size());
 
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "index", 0);
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "items", languageNames);
@@ -646,11 +651,43 @@ void KELM::showDevice(int did, QString path)
     }
     HIDDeviceUI *window = deviceWindows.value(did);
     nameAsListed(window, did);
+    window->move(pagesRect().topLeft());
     window->show();
     new OpeningClickGuard(window);
     // The list's hint bar stays in sight below a device window: its hint is not the device's.
     hint(QString());
     mainWindow->showHostWindow(path);
+}
+
+QRect KELM::pagesRect() const
+{
+    const QSize page = qmlView->size();
+    return QRect(QPoint(qMax(0, (width() - page.width()) / 2), qMax(0, (height() - page.height()) / 2)), page);
+}
+
+void KELM::placePages()
+{
+    const QPoint at = pagesRect().topLeft();
+    qmlView->move(at);
+    for (const QPointer<HIDDeviceUI> &window : std::as_const(deviceWindows)) {
+        if (window)
+            window->move(at);
+    }
+}
+
+void KELM::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placePages();
+}
+
+void KELM::paintEvent(QPaintEvent *event)
+{
+    // The window draws nothing where its pages lie (they may be see-through at their edges).
+    QPainter painter(this);
+    painter.setClipRegion(QRegion(event->rect()).subtracted(pagesRect()));
+    // The application's colour: the window's own is see-through by its style.
+    painter.fillRect(rect(), QApplication::palette().window());
 }
 
 void KELM::nameAsListed(HIDDeviceUI *window, int did) const

@@ -113,7 +113,16 @@ public slots:
     void exeUpdater_PLM6641(QString fwFileName);
     void exeUpdater_PLX7264(QString fwFileName);
 
+protected:
+    // Never smaller than its pages; larger, it shows them in its middle, the rest in the
+    // pages' own colour.
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    // Where the pages lie in the window: the list's page and every device window over it.
+    QRect pagesRect() const;
+    void placePages();
     // The packs' translation of a language of the list, when they carry one.
     void installTranslation(int index);
     void publishHeadset(bool chipB);

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -143,7 +144,13 @@ int familyIdle(const QList<QPair<quint16, QByteArray>> &families, int sampleSeco
             std::fprintf(stderr, "bench_kelm: the simulated %s is not on the device list\n", names.constData());
             result = 1;
         } else if (windowOpen) {
-            widget.settingsWindow->showDevice(widget.foundDevices.first().did, widget.foundDevices.first().hidPath);
+            // Opened from inside the event loop, as a click on the device list opens it. Opened
+            // outside any loop, what the open sent to the device would wait for a loop of its own
+            // to come back to, and looked for it every 10 ms for as long as the sample ran.
+            const FoundDevice first = widget.foundDevices.first();
+            QTimer::singleShot(0, widget.settingsWindow, [&widget, first] {
+                widget.settingsWindow->showDevice(first.did, first.hidPath);
+            });
             // The program's own version check starts 4 s after start; the sample covers it.
             runFor(3000);
             const IdleCost cost = idleCost(sampleSeconds);

@@ -123,9 +123,10 @@ Rectangle {
                 id: tabs
                 objectName: "tabs"
                 Layout.fillWidth: true
+                // The tabs stay through a change of language, which gives them new words.
                 Repeater {
-                    model: root.tabTitles
-                    TabButton { text: modelData }
+                    model: root.tabTitles.length
+                    TabButton { text: root.tabTitles[index] }
                 }
                 onCurrentIndexChanged: root.showPage(currentIndex)
             }

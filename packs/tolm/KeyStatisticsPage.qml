@@ -180,17 +180,21 @@ Item {
                 columnSpacing: 16
                 rowSpacing: 2
                 Repeater {
-                    // In the order of the figures beside them.
-                    model: [qsTr("Key presses"), qsTr("Presses of the main keys"), qsTr("Presses of the extra keys"),
-                            qsTr("Key presses since the last reset"), qsTr("Main keys since the last reset"),
-                            qsTr("Extra keys since the last reset"), qsTr("Travel of the fingers"),
-                            qsTr("Most keys held down at once"), qsTr("Widest spread of keys held at once"),
-                            qsTr("Keyboard statistics byte 4"), qsTr("Keyboard statistics byte 5"),
-                            qsTr("Keyboard statistics byte 7"), qsTr("Key travel figure (twice the keyboard's byte)")]
+                    id: figureNames
+                    // In the order of the figures beside them. A new language gives the labels
+                    // new words; a list of the words as the model would make them anew, inside
+                    // a layout that is hidden then and goes on laying out the ones let go of.
+                    readonly property var words: [qsTr("Key presses"), qsTr("Presses of the main keys"),
+                        qsTr("Presses of the extra keys"), qsTr("Key presses since the last reset"),
+                        qsTr("Main keys since the last reset"), qsTr("Extra keys since the last reset"),
+                        qsTr("Travel of the fingers"), qsTr("Most keys held down at once"),
+                        qsTr("Widest spread of keys held at once"), qsTr("Keyboard statistics byte 4"),
+                        qsTr("Keyboard statistics byte 5"), qsTr("Keyboard statistics byte 7"),
+                        qsTr("Key travel figure (twice the keyboard's byte)")]
+                    model: 13
                     delegate: Label {
-                        required property var modelData
                         required property int index
-                        text: modelData
+                        text: figureNames.words[index]
                         Layout.row: index
                         Layout.column: 0
                     }

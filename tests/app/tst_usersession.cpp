@@ -40,12 +40,14 @@
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/usersession.h"
+#include "tests/kit/xdisplaytools.h"
 
 #include <QColor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QStyleHints>
@@ -944,6 +946,9 @@ private slots:
     void noticesAsWritten();
     void paneTopsOfferOnlyWhatTheyDo_data();
     void paneTopsOfferOnlyWhatTheyDo();
+    void windowLeftForALanguage_data();
+    void windowLeftForALanguage();
+    void windowSizes();
 };
 
 void TestUserSession::initMain()
@@ -1865,6 +1870,220 @@ void TestUserSession::paneTopsOfferOnlyWhatTheyDo()
     QVERIFY(showTab(s, view, QStringLiteral("Sounds"), QStringLiteral("pageSounds")));
     QTRY_COMPARE(shownFolder(s.waitFor(view, QStringLiteral("fbSoundFileEdit"))), QStringLiteral("Sound"));
     QVERIFY(topOffersNothingDead(s, view, QStringLiteral("fbSoundFileEdit")));
+    QVERIFY(s.quitFromTray());
+}
+
+
+namespace {
+
+// The keyboard of the Quaril Lite's design in its other edition's pack, whose pages lie below the
+// Tolm's folder.
+const Family vorpexKav = quarilLiteDesign("Vorpex KAV", "B4F9", "quarilliteOEM.qrs");
+// The Tolm Essential plays its keys in the program: its window is left as it opened.
+const Family tolmEssential = {"Tolm Essential", "7603", "tolmEssential.qrs", false, 0, 0, nullptr, nullptr, nullptr,
+                              {}, {}, {}, {}};
+
+// Every item a layout of the page lays out.
+QList<QPointer<QQuickItem>> laidOut(QQuickWidget *view)
+{
+    QList<QPointer<QQuickItem>> items;
+    QList<QQuickItem *> walk{qobject_cast<QQuickItem *>(view->rootObject())};
+    while (!walk.isEmpty()) {
+        QQuickItem *item = walk.takeLast();
+        if (!item)
+            continue;
+        const bool layout = item->inherits("QQuickLayout");
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (layout)
+                items << child;
+            walk << child;
+        }
+    }
+    return items;
+}
+
+// The tabs of the window's tab bar, in order.
+QList<QQuickItem *> tabsOf(QQuickWidget *view)
+{
+    QList<QQuickItem *> tabs;
+    QQuickItem *bar = UserSession::find(view, QStringLiteral("tabs"));
+    const int count = bar ? bar->property("count").toInt() : 0;
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *tab = nullptr;
+        QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem *, tab), Q_ARG(int, i));
+        tabs << tab;
+    }
+    return tabs;
+}
+
+// Picks a language in the device list's Language box as a user does: the box opened with a
+// click, the language's entry clicked.
+bool pickLanguage(UserSession &s, QQuickWidget *list, const QString &language, int index)
+{
+    QQuickItem *row = s.waitFor(list, QStringLiteral("ddlExplainLanguage"));
+    QQuickItem *box = nullptr;
+    for (QQuickItem *child : row ? row->childItems() : QList<QQuickItem *>()) {
+        if (child->metaObject()->indexOfMethod("textAt(QVariant)") >= 0 || child->property("popup").isValid())
+            box = child;
+    }
+    if (!box) {
+        QTest::qFail("the Language box is not there", __FILE__, __LINE__);
+        return false;
+    }
+    if (!s.click(list, box, QStringLiteral("ddlExplainLanguage")) || !s.click(list, QStringLiteral("text:") + language))
+        return false;
+    const bool picked = QTest::qWaitFor([&] { return row->property("index").toInt() == index; }, 5000);
+    s.shot(QStringLiteral("language ") + language);
+    if (!picked)
+        QTest::qFail(qPrintable(QStringLiteral("the Language box stays at %1").arg(row->property("index").toInt())),
+                     __FILE__, __LINE__);
+    return picked;
+}
+
+} // namespace
+
+void TestUserSession::windowLeftForALanguage_data()
+{
+    QTest::addColumn<const Family *>("family");
+    for (const Family &family : families)
+        QTest::newRow(family.name) << &family;
+    QTest::newRow(vorpexKav.name) << &vorpexKav;
+    QTest::newRow(tolmEssential.name) << &tolmEssential;
+}
+
+// A window left on its statistics page with a key just given a function, the device list shown,
+// another language picked and the window opened again: it shows its page whole, in English and
+// in Chinese, and the language change remade nothing its hidden page's layouts lay out (a
+// layout hidden then goes on laying out the items let go of, and the process dies in the Qt
+// Quick layouts once the window shows).
+void TestUserSession::windowLeftForALanguage()
+{
+    QFETCH(const Family *, family);
+    UserSession s(QStringLiteral("language-") + QString::fromLatin1(family->name).remove(QLatin1Char(' ')).toLower());
+    QVERIFY(s.preparePrograms({QLatin1String(family->pack)}));
+    QVERIFY(s.start(QLatin1String(family->productId)));
+    QmlView *list = s.program()->settingsWindow->view();
+    QString model;
+    HIDDevice *device = nullptr;
+    int category = -1;
+    int function = -1;
+    int statistics = -1;
+    int tabCount = 0;
+    const struct
+    {
+        QString name;
+        int index;
+    } languages[] = {{QStringLiteral("中文"), 5}, {QStringLiteral("English"), 0}};
+    for (const auto &language : languages) {
+        DevicePageWindow *window = openFromTheList(s);
+        QVERIFY(window);
+        QQuickWidget *view = window->view();
+        if (!device) {
+            device = s.program()->devices.first();
+            model = s.program()->deviceTable.value(s.program()->foundDevices.first().did).modelName;
+        }
+        QVERIFY(device);
+        if (!family->category) {
+            // Nothing given to a key.
+        } else if (category < 0) {
+            // In English: the function by its words, its place in the lists kept for the other
+            // language; the statistics tab by its words.
+            QVERIFY(assignFunction(s, view, *family));
+            category = indexOf(view, "cbCategory", family->category);
+            function = indexOf(view, "cbFunction", family->function);
+        } else {
+            // In Chinese: the window opens on the statistics page it was left on; the Keys
+            // page, first of the tabs, gives the key the function next to it in the same
+            // category, at the same places.
+            if (statistics >= 0) {
+                QVERIFY(s.click(view, tabsOf(view).value(0), QStringLiteral("keys tab")));
+                QVERIFY(s.waitFor(view, QStringLiteral("pageKeyAssignments")));
+            }
+            const QVariant before = family->snapshot(device, 0).value(QStringLiteral("function key"));
+            QVERIFY(chooseKey(s, view, *family, family->functionKey));
+            QVERIFY(s.choose(view, QStringLiteral("cbCategory"), category));
+            QVERIFY(s.choose(view, QStringLiteral("cbFunction"), function > 0 ? function - 1 : function + 1));
+            QVERIFY(s.click(view, QStringLiteral("btnAssign")));
+            QTRY_VERIFY(family->snapshot(device, 0).value(QStringLiteral("function key")) != before);
+            s.shot(QStringLiteral("key given another function"));
+        }
+        if (tabCount == 0) {
+            const QList<QQuickItem *> tabs = tabsOf(view);
+            tabCount = int(tabs.size());
+            for (int i = 0; i < tabs.size(); ++i) {
+                if (tabs.at(i) && tabs.at(i)->property("text").toString() == QLatin1String("Statistics"))
+                    statistics = i;
+            }
+        }
+        if (statistics >= 0) {
+            QQuickItem *tab = tabsOf(view).value(statistics);
+            QVERIFY(s.click(view, tab, QStringLiteral("statistics tab")));
+            QVERIFY(s.waitFor(view, QStringLiteral("pageStatistics")));
+            s.shot(QStringLiteral("statistics"));
+        }
+        QVERIFY(backToTheList(s, window));
+        const QList<QPointer<QQuickItem>> before = laidOut(view);
+        QVERIFY(!before.isEmpty());
+        QVERIFY(pickLanguage(s, list, language.name, language.index));
+        int gone = 0;
+        for (const QPointer<QQuickItem> &item : before)
+            gone += item.isNull() ? 1 : 0;
+        QVERIFY2(gone == 0, qPrintable(QStringLiteral("%1 of the %2 items the hidden page's layouts laid out were made anew")
+                                           .arg(gone).arg(before.size())));
+
+        // Opened again: the page as it was made, the heading naming the device as the list does.
+        window = openFromTheList(s);
+        QVERIFY(window);
+        view = window->view();
+        QVERIFY2(s.waitFor(view, QStringLiteral("text:") + model), qPrintable(model));
+        QCOMPARE(int(tabsOf(view).size()), tabCount);
+        if (statistics >= 0)
+            QVERIFY(s.waitFor(view, QStringLiteral("pageStatistics")));
+        s.shot(QStringLiteral("opened again in ") + language.name);
+        QVERIFY(backToTheList(s, window));
+    }
+    QVERIFY(s.quitFromTray());
+}
+
+// The window made smaller by the window manager than its pages keeps their size; maximised, it
+// shows the device's page and the list's in its middle, the rest of it in the pages' colour.
+void TestUserSession::windowSizes()
+{
+    UserSession s(QStringLiteral("windowsizes"));
+    QVERIFY(s.preparePrograms({QStringLiteral("drask.qrs")}));
+    QVERIFY(s.start(QStringLiteral("B401")));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QWidget *top = window->window();
+    QmlView *list = s.program()->settingsWindow->view();
+    const QSize pages = top->size();
+    const QString id = QString::number(top->winId());
+    XDisplayTools::xdotool(UserDesktop::display(), {QStringLiteral("windowsize"), id, QStringLiteral("300"), QStringLiteral("200")});
+    QTest::qWait(500);
+    s.shot(QStringLiteral("asked for 300x200"));
+    QCOMPARE(top->size(), pages);
+    QCOMPARE(window->geometry(), QRect(QPoint(0, 0), window->size()));
+
+    top->showMaximized();
+    const QSize screen = top->screen()->availableSize();
+    QTRY_VERIFY_WITH_TIMEOUT(top->width() > pages.width() && top->height() > pages.height(), 5000);
+    const QImage maximised = s.shot(QStringLiteral("maximised"));
+    // The device's page lies in the middle, over the list's page, whose hint bar shows below it.
+    const QPoint middle = top->rect().center();
+    QVERIFY2(qAbs(list->geometry().center().x() - middle.x()) <= 1 && qAbs(list->geometry().center().y() - middle.y()) <= 1,
+             qPrintable(QStringLiteral("the list's page at %1,%2 in a window of %3x%4")
+                            .arg(list->x()).arg(list->y()).arg(top->width()).arg(top->height())));
+    QCOMPARE(window->pos(), list->pos());
+    QVERIFY(s.waitFor(window->view(), QStringLiteral("tabs")));
+    // The rest is drawn, not left black.
+    const QPoint corner = top->mapToGlobal(QPoint(2, top->height() - 3));
+    const QColor rest = maximised.pixelColor(corner);
+    QVERIFY2(rest == QApplication::palette().window().color(),
+             qPrintable(QStringLiteral("%1 beside the pages, of a screen %2x%3").arg(rest.name()).arg(screen.width()).arg(screen.height())));
+    QVERIFY(backToTheList(s, window));
+    QVERIFY(UserSession::find(list, QStringLiteral("deviceEntry")));
+    s.shot(QStringLiteral("the list maximised"));
     QVERIFY(s.quitFromTray());
 }
 

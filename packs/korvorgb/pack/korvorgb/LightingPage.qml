@@ -189,10 +189,14 @@ Item {
                 spacing: 6
                 Label { text: qsTr("Presets") }
                 Repeater {
-                    model: [qsTr("Sequence"), qsTr("Glory"), qsTr("Zaruze"), qsTr("Double rainbow"), qsTr("Aurora")]
+                    id: presetNames
+                    // The buttons stay through a change of language, which gives them new words.
+                    readonly property var words: [qsTr("Sequence"), qsTr("Glory"), qsTr("Zaruze"), qsTr("Double rainbow"),
+                                                  qsTr("Aurora")]
+                    model: 5
                     delegate: Button {
                         objectName: "btnLedPreset" + index
-                        text: modelData
+                        text: presetNames.words[index]
                         onClicked: page.preset(index)
                     }
                 }
