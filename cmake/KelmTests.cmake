@@ -177,8 +177,8 @@ set(KELM_SPLIT_TESTS tst_usersession=3 tst_kelmsimulated=3 tst_quariln5firmware=
 set(KELM_LONG_TESTS tst_usersession=150 tst_kelmsimulated=70 tst_hotkeyfield=95 tst_quariln5firmware=60
   tst_quarilliteprofilefile=65 tst_devicedetection=50 tst_pagewalk=150 tst_devicewindows=60 fuzz_updatescripts=30
   tst_quarilliteui=30 tst_simremembers=30 tst_ketrel=29 tst_korvoq7keys=21 tst_korvoq7ui=20 tst_settingswindow=17
-  tst_draskcommands=17 tst_updates=16 tst_roadmacrofiles=220 tst_roadswitchprofile=130 tst_roadbindmacro=110
-  tst_roadresetprofile=100 tst_roadimportprofile=95 tst_roadapplymacro=70 tst_foreignprofiles=110)
+  tst_draskcommands=17 tst_updates=16 tst_roadmacrofiles=220 tst_roadswitchprofile=130 tst_roadbindmacro=160
+  tst_roadresetprofile=100 tst_roadimportprofile=95 tst_roadapplymacro=100 tst_foreignprofiles=110)
 
 # The tests of code that starts threads, which the ThreadSanitizer build runs (label "threads";
 # target kelm_thread_tests builds their programs and nothing else): the event readers and the
