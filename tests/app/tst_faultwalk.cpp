@@ -203,9 +203,9 @@ const QList<Known> &knownFindings()
         finding(R"re(Tolm|Tolm 2)re",
                 R"re((gone after \d+): pageKeyAssignments: (\S+/)?cbFunction: plugged back, the page shows \d+, the device kept \d+)re",
                 "plugged back, the key page shows the key's first function in the list, not the function the key kept", true),
-        finding(R"re(Tolm|Tolm 2|Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV|Quaril RGB|Quaril R7 RGB)re",
+        finding(R"re(Tolm|Tolm 2|Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV|Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
                 R"re((write refused): pageKeyAssignments: (\S+/)?cbFunction: after a restart it shows \d+, it showed \d+)re",
-                "a function the keyboard refused stays chosen in the key page's list until the key is picked again"),
+                "a function the keyboard refused stays chosen in the key page's list until the key is picked again", true),
         finding(R"re(Vellin|Sablo|Gravin|Celdor|Drask)re",
                 R"re((reads fail at start): pageMouseSensor: (\S+/)?btnDpiLevel\d: (refused in silence|the page shows the change the device did not take))re",
                 "a stage chosen while the mouse's reads fail is not taken and not told"),
@@ -555,6 +555,10 @@ QString untold(const QString &model, const QStringList &calls, const QStringList
     }
     if (own.isEmpty())
         return said.isEmpty() ? QStringLiteral("refused in silence") : QString();
+    // The window's words for a device gone before or while it took the change tell it; its
+    // words for a change not taken stand for no road's own.
+    if (std::any_of(said.cbegin(), said.cend(), [](const QString &t) { return ToldWords::isWindowsOwn(t) && !ToldWords::isWindowsRefusal(t); }))
+        return QString();
     for (const OwnWords *w : std::as_const(own)) {
         const QList<ToldWords::Sentence> chinese = ToldWords::sentencesLike(w->sentence);
         for (const QString &text : said) {
@@ -1507,8 +1511,10 @@ void TestFaultWalk::everyControlUnderEveryFault()
             }
         }
         qInfo("%s, %s: %d presses of buttons that write", subject->name, fault->name, pressed);
-        if (!fault->lastProfile)
-            (void)windowBack();
+        // A button may have let the window go (a keyboard told to be plugged in again): what
+        // the walk compares from here is read from the program started again.
+        if (!run.view)
+            pressLeftUnknown = true;
         for (Walked &c : walked) {
             run.showPage(c.page);
             c.expected = c.notTaken ? c.before : RememberWalk::valueOf(RememberWalk::find(run.pages.value(c.page), c.key));

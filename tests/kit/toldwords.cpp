@@ -102,4 +102,18 @@ bool isWindowsOwn(const QString &text)
     return isOneOf(text, own);
 }
 
+bool isWindowsRefusal(const QString &text)
+{
+    static const QList<Sentence> refusals = [] {
+        QList<Sentence> s;
+        for (const char *english : {"The mouse did not take the change; the page shows what it holds.",
+                                    "The keyboard did not take the change; the page shows what it holds."}) {
+            const QString e = QString::fromLatin1(english);
+            s << Sentence{e, chineseOf(e)};
+        }
+        return s;
+    }();
+    return isOneOf(text, refusals);
+}
+
 } // namespace ToldWords

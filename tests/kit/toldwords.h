@@ -29,5 +29,7 @@ bool isOneOf(const QString &text, const QList<Sentence> &sentences);
 // The window's own sentences for a change the device did not take, or went away before or while
 // it took: they tell the change failed (or is not known) and never that it was done.
 bool isWindowsOwn(const QString &text);
+// Of those, the two that say the device did not take a change (the others say it went away).
+bool isWindowsRefusal(const QString &text);
 
 } // namespace ToldWords
