@@ -193,7 +193,7 @@ const QList<Known> &knownFindings()
         finding(R"re(Korvo Q7 RGB)re",
                 R"re((write refused|gone after \d+): press load: the settings changed, the device did not: .*)re",
                 "a load the mouse did not take still writes the file's key counts to the settings"),
-        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite|Quaril RGB|Quaril R7 RGB|KAV 2 RGB|Tolm|Tolm 2)re",
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite|Quaril RGB|Quaril R7 RGB|KAV 2 RGB|Tolm|Tolm 2|Korvo R7 RGB)re",
                 R"re((gone after \d+): press reset profile: (told as done|not told in its own words): ".* is back to its defaults\.")re",
                 "cut at its last reports, the device's memory already holds every default the reset sends (it does not "
                 "change): the walk does not tell that from a reset cut short", true),
@@ -209,6 +209,11 @@ const QList<Known> &knownFindings()
         finding(R"re(Vellin|Sablo|Gravin|Celdor|Drask)re",
                 R"re((reads fail at start): pageMouseSensor: (\S+/)?btnDpiLevel\d: (refused in silence|the page shows the change the device did not take))re",
                 "a stage chosen while the mouse's reads fail is not taken and not told"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after \d+): (press [\w ]+|page\w+: (\S+/)?\w+): refused in silence)re",
+                "cut at each report its change sends, counted with no fault first (the mouse's reads among them), the "
+                "mouse's key reset, lighting, colours and DPI values say nothing once past their first reports: not "
+                "judged further", true),
         finding(R"re(Korvo Q7 RGB|Korvo R7 RGB)re",
                 R"re((reads fail at start): (pageMouseSensor|pageMouseLuminance): (\S+/)?\w+: (the page shows .*|after a restart it shows .*))re",
                 "while the mouse's reads fail its pages show no value read from it, and a new start what it holds"),
