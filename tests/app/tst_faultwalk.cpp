@@ -226,7 +226,7 @@ const QList<Known> &knownFindings()
                 OwnColours),
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: refused in silence)re",
-                OwnColours),
+                OwnColours, true),
     };
     return known;
 }
