@@ -28,8 +28,11 @@
 #include "tests/kit/slotcoverage.h"
 #include "tests/kit/slotspy.h"
 #include "tests/kit/testkit.h"
+#include "tests/kit/toldwords.h"
+#include "tests/kit/profiledialogs.h"
 
 #include <algorithm>
+#include <climits>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QMessageBox>
@@ -101,11 +104,15 @@ struct Known
     QRegularExpression models;
     QRegularExpression pattern;
     const char *why;
+    // Met in some runs only: where the cut falls beside the program's own polls. Not held to be
+    // met by every model it names.
+    bool sometimes = false;
 };
-Known finding(const char *models, const char *pattern, const char *why)
+Known finding(const char *models, const char *pattern, const char *why, bool sometimes = false)
 {
     return Known{QRegularExpression(QStringLiteral("^(%1)$").arg(QLatin1String(models))),
-                 QRegularExpression(QStringLiteral("^(%1): %2$").arg(QLatin1String(models), QLatin1String(pattern))), why};
+                 QRegularExpression(QStringLiteral("^(%1): %2$").arg(QLatin1String(models), QLatin1String(pattern))), why,
+                 sometimes};
 }
 // Ticking Own colours writes the colours the mouse shows already and keeps the tick only in the
 // settings: the mouse's memory does not change, so a walk cut after the write takes the tick for
@@ -118,16 +125,13 @@ const QList<Known> &knownFindings()
                 R"re((gone after 0|gone after 1): pageStatistics: (\S+/)?cbMeasurementScale: plugged back, the page shows .*, the device kept .*)re",
                 "the scale goes to no device: the statistics read that showing the page schedules 100 ms on meets the fault armed for the first control"),
         finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
-                R"re((gone after 0|gone after 1|write refused): pageStatistics: (\S+/)?cbMeasurementScale: after a restart it shows .*, it showed .*)re",
+                R"re((gone after 0|gone after 1|write refused|reads fail at start): pageStatistics: (\S+/)?cbMeasurementScale: refused in silence)re",
                 "the scale goes to no device: the statistics read that showing the page schedules 100 ms on meets the fault armed for the first control"),
         finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
-                R"re((gone after 0|gone after 1|write refused): pageStatistics: (\S+/)?cbMeasurementScale: refused in silence)re",
+                R"re((gone after 0|gone after 1|write refused|reads fail at start): pageStatistics: (\S+/)?cbMeasurementScale: the page shows the change the device did not take)re",
                 "the scale goes to no device: the statistics read that showing the page schedules 100 ms on meets the fault armed for the first control"),
         finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
-                R"re((gone after 0|gone after 1|write refused): pageStatistics: (\S+/)?cbMeasurementScale: the page shows the change the device did not take)re",
-                "the scale goes to no device: the statistics read that showing the page schedules 100 ms on meets the fault armed for the first control"),
-        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
-                R"re((gone after 0|gone after 1|write refused): pageStatistics: (\S+/)?cbMeasurementScale: the settings changed, the device did not)re",
+                R"re((gone after 0|gone after 1|write refused|reads fail at start): pageStatistics: (\S+/)?cbMeasurementScale: the settings changed, the device did not)re",
                 "the scale goes to no device: the statistics read that showing the page schedules 100 ms on meets the fault armed for the first control"),
         finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
                 R"re((write refused): pageLighting: (\S+/)?sliderRed: the page shows \S+, the device holds \S+)re",
@@ -138,16 +142,13 @@ const QList<Known> &knownFindings()
         finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
                 R"re((gone after 0|gone after 1|write refused): pageLighting: (\S+/)?sliderRed: after a restart, the page shows \S+, the device holds \S+)re",
                 "the keyboard's colour table cannot be read: a new start shows the program's copy"),
-        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
-                R"re((reads fail at start): pageKeyboardLuminance: (\S+/)?cbPicture: after a restart it shows .*, it showed .*)re",
-                "the list only chooses which picture is read and shown, kept by neither keyboard nor settings; its read, "
-                "refused under a write fault, makes the walk take it for a setting"),
-        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
-                R"re((reads fail at start): pageKeyboardLuminance: (\S+/)?cbPicture: shown as done, neither the device nor the settings took it)re",
-                "the list only chooses which picture is read and shown: a read that worked is not a change to say"),
         finding(R"re(CM108AH|CM108B)re",
                 R"re((gone after \d+|write refused): headset: (\S+/)?\w+: refused in silence)re",
                 "a failed headset command is only logged: the chip objects and the settings window show nothing"),
+        finding(R"re(CM108B)re",
+                R"re((reads fail at start): headset: (\S+/)?\w+: after a restart it shows .*, it showed .*)re",
+                "the page reads an effect back from the chip once it is set, and the chip object answers a failed read with "
+                "false or its preset: while the reads fail the page shows that, and a new start what the chip took"),
         finding(R"re(CM108AH|CM108B)re",
                 R"re((reads fail at start): window: opened on what it could not read, with no word)re",
                 "a failed read at the start is only logged, as every failed headset command"),
@@ -175,6 +176,48 @@ const QList<Known> &knownFindings()
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: plugged back, the page shows .*, the device kept .*)re",
                 OwnColours),
+        // Met once the walk pressed the buttons and walked the keyboards' key pages: faults of the
+        // families, each left to its owner.
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite)re",
+                R"re((gone after \d+|reads fail at start): press reset key: refused in silence)re",
+                "a key given its own function back says nothing when the mouse goes part way (or its keys were not read)", true),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after \d+): press statistics reset: refused in silence)re",
+                "a statistics reset cut past its first reports says nothing", true),
+        finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((write refused|gone after \d+|reads fail at start): press light feedback (on|off): refused in silence)re",
+                "the lighting page shows the light feedback's state in its own text, and says no sentence"),
+        finding(R"re(Tolm|Tolm 2)re",
+                R"re((write refused|gone after \d+): press load: the settings changed, the device did not: .*notifier.*)re",
+                "a load the keyboard did not take still writes the file's key notices, which the program keeps"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((write refused|gone after \d+): press load: the settings changed, the device did not: .*)re",
+                "a load the mouse did not take still writes the file's key counts to the settings"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite|Quaril RGB|Quaril R7 RGB|KAV 2 RGB|Tolm|Tolm 2|Korvo R7 RGB)re",
+                R"re((gone after \d+): press reset profile: (told as done|not told in its own words): ".* is back to its defaults\.")re",
+                "cut at its last reports, the device's memory already holds every default the reset sends (it does not "
+                "change): the walk does not tell that from a reset cut short", true),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((reads fail at start): press write macros: told as done: "Macros written to the device\.")re",
+                "with the reads failing, Write says the macros were written though the keyboard's memory does not change", true),
+        finding(R"re(Tolm|Tolm 2)re",
+                R"re((gone after \d+): pageKeyAssignments: (\S+/)?cbFunction: plugged back, the page shows \d+, the device kept \d+)re",
+                "plugged back, the key page shows the key's first function in the list, not the function the key kept", true),
+        finding(R"re(Tolm|Tolm 2|Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV|Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((write refused): pageKeyAssignments: (\S+/)?cbFunction: after a restart it shows \d+, it showed \d+)re",
+                "a function the keyboard refused stays chosen in the key page's list until the key is picked again", true),
+        finding(R"re(Vellin|Sablo|Gravin|Celdor|Drask)re",
+                R"re((reads fail at start): pageMouseSensor: (\S+/)?btnDpiLevel\d: (refused in silence|the page shows the change the device did not take))re",
+                "a stage chosen while the mouse's reads fail is not taken and not told"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after \d+): (press [\w ]+|page\w+: (\S+/)?\w+): refused in silence)re",
+                "cut at each report its change sends, counted with no fault first (the mouse's reads among them), the "
+                "mouse's key reset, lighting, colours and DPI values say nothing once past their first reports: not "
+                "judged further", true),
+        finding(R"re(Korvo Q7 RGB|Korvo R7 RGB)re",
+                R"re((reads fail at start): (pageMouseSensor|pageMouseLuminance): (\S+/)?\w+: (the page shows .*|after a restart it shows .*))re",
+                "while the mouse's reads fail its pages show no value read from it, and a new start what it holds"),
+
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: the page shows the change the device did not take)re",
                 OwnColours),
@@ -183,7 +226,7 @@ const QList<Known> &knownFindings()
                 OwnColours),
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: refused in silence)re",
-                OwnColours),
+                OwnColours, true),
     };
     return known;
 }
@@ -205,42 +248,32 @@ Known unreached(const char *models, const char *names, const char *why)
 const QList<Known> &knownUnreached()
 {
     static const QList<Known> known = {
-        unreached(".*", "profileLoad|profileRename|profileReset|setProfileMatch|setProfileHotKey",
-                  "the profile list's load, rename, reset, program and hot-key actions are buttons and dialogs, which the "
-                  "walk does not press: it changes the controls that hold a value"),
+        unreached("(?!Quaril RGB|Quaril R7 RGB|KAV 2 RGB).*", "setProfileHotKey",
+                  "a hot key is registered with the desktop, which the offscreen runs have not: the slot answers no hot key "
+                  "and changes nothing"),
+        unreached("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "profileLoad",
+                  "the family asks for its profile file in a dialog of its own, which the walk does not answer (the import "
+                  "road table loads one)"),
         unreached(".*", "setEditingSoundFile|setEditingSoundFileRecording|setTimerData",
                   "the sound and timer editors work on files the walk does not make"),
         unreached(".*", "updateFW", "a firmware update is a road of its own, walked under faults by the firmware tests"),
-        unreached(".*", "setMacroKey|applyMacros|setKeyboardKeys",
-                  "a macro or key-sequence function is set from the macro files and the key picker's recorder, which the "
-                  "walk does not make or press"),
-        unreached("Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Quaril Lite|"
-                  "Quaril N5|KAV Q7|Vorpex KAV|Tolm|Tolm 2",
-                  "resetStats", "the statistics are reset with a button, which the walk does not press"),
+        unreached(".*", "setMacroKey|setKeyboardKeys",
+                  "a macro is bound from a file chosen in the key page's pane and a key sequence typed into the recorder's "
+                  "field, which the walk does not make or type (the macro road tables bind them)"),
         unreached("Drask|Gravin|Celdor|Gravin Laser|Vellin|Sablo|Sablo Laser|Vellin Lite", "setStraightPathCorrection|setDPILevelValue2",
                   "the model's sensor takes one value for both axes: the page hides the straight-path slider and sets a "
                   "stage with setDPILevelValue"),
         unreached("Drask Laser|Celdor Laser|Vellin Laser", "setDPILevelValue",
                   "the model's sensor takes X and Y apart: the page sets a stage with setDPILevelValue2"),
-        unreached("Tolm|Tolm 2|Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV|Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "setKeyDefinition",
-                  "a key's function is given to the key picked on the keyboard picture, and the walk picks none"),
-        unreached("Tolm|Tolm 2|Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "setDesignateKey",
-                  "designated keys are switched by clicking them on the keyboard picture, which the walk does not do"),
-        unreached("Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "setLightFeedback",
-                  "the light feedback is switched by the lighting page's two buttons, which the walk does not press"),
         unreached("(?!CM108).*", "setMicVolumeLevel",
                   "the microphone volume is greyed while no microphone's volume can be reached, as in these runs"),
-        unreached("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "setUserPicture",
-                  "a picture is written once keys are painted on it, which the walk does not do"),
-        unreached("Korvo R7 RGB", "setLedColorByDefault\\w+",
-                  "the default colour sets are chosen with the lighting page's preset buttons, which the walk does not press"),
-        unreached("Korvo Q7 RGB", "setLedColor|setCustomLedColor|setLedColorByDefaultSequence",
-                  "the colours are set by the lighting page's buttons (the picked colour, the default colours), which the "
-                  "walk does not press"),
+        unreached("Korvo Q7 RGB", "setCustomLedColor",
+                  "the own colours are saved only while Own colours is ticked, and the walk applies a colour with it as the "
+                  "page opens"),
         unreached("(?!CM108|Drask|Gravin|Celdor|Vellin|Sablo).*", "setDir",
                   "no row steps into a folder of a file pane: the panes start on their folders as the window opens, "
                   "before the walk (the mice's windows, made anew in a row after a plug, point theirs within it)"),
-        unreached("Tolm Lite", "setKeyDefinition", "the key page sets a key with its buttons, which the walk does not press"),
+        unreached("Tolm Lite", "setKeyDefinition|applyMacros", "the key page sets a key with its buttons, which the walk does not press"),
         unreached("Tolm Lite", "resetStats|writeMuscleMemory|setMeasurementScaleCurrentIndex",
                   "the window keeps the statistics slots of its table, its page shows no statistics"),
     };
@@ -277,10 +310,16 @@ WarningCloser *warnings = nullptr;
 // class, whose slot table they are held against.
 QSet<QString> slotsCalled;
 const QMetaObject *windowClass = nullptr;
+// The slots one change called, while it is walked.
+QStringList *changeSlots = nullptr;
 void watchSlots(QObject *window)
 {
     windowClass = window->metaObject();
-    SlotSpy::watch(window, [](const QMetaMethod &m) { slotsCalled.insert(QString::fromLatin1(m.name())); });
+    SlotSpy::watch(window, [](const QMetaMethod &m) {
+        slotsCalled.insert(QString::fromLatin1(m.name()));
+        if (changeSlots)
+            changeSlots->append(QString::fromLatin1(m.name()));
+    });
 }
 
 // One start of the program on the simulated device of the model, its memory from the data
@@ -350,6 +389,14 @@ public:
     SimMemory memory() const { return headsets ? headsets->chipState() : device()->memory(); }
     int refusedCount() const { return headsets ? headsets->refusedCount() : device()->refusedCount(); }
     int sentCount() const { return headsets ? headsets->setCount() : int(device()->received().size()); }
+    // The reports that carry a change (not the reads).
+    int writeCount() const
+    {
+        if (headsets)
+            return headsets->setCount();
+        const QList<SimReport> all = device()->received();
+        return int(std::count_if(all.cbegin(), all.cend(), [](const SimReport &r) { return r.kind != SimReport::FeatureGet; }));
+    }
     bool isPlugged() const { return device()->isPlugged() && !(headsets && headsets->isGone()); }
     void plugBack()
     {
@@ -474,10 +521,58 @@ public:
 // A text that tells of no failure: the words every refusal of the program uses, one of them.
 bool toldSuccess(const QString &text)
 {
+    if (ToldWords::isWindowsOwn(text))
+        return false;
     static const QRegularExpression failure(
-        QStringLiteral("\\b(not|no|nothing|fail\\w*|could|cannot|refus\\w*|disconnected|unplug\\w*|kept|keeps|lost|error|unable)\\b|n't"),
+        QStringLiteral("\\b(not|no|nothing|fail\\w*|could|cannot|refus\\w*|disconnected|unplug\\w*|kept|keeps|lost|error|unable|"
+                       "in part|retry|wrong)\\b|n't"),
         QRegularExpression::CaseInsensitiveOption);
     return !failure.match(text).hasMatch();
+}
+
+// The roads that tell a failure in words of their own, by the window's slot the change calls: a
+// change the device did not take must say that sentence (in English or in its Chinese form);
+// the window's own sentences for a change not taken, or a device gone, do not stand for it.
+struct OwnWords
+{
+    QRegularExpression models;
+    QRegularExpression calls;
+    QRegularExpression sentence;
+};
+OwnWords ownWords(const char *models, const char *calls, const char *sentence)
+{
+    return OwnWords{QRegularExpression(QStringLiteral("^(%1)$").arg(QLatin1String(models))),
+                    QRegularExpression(QStringLiteral("^(%1)$").arg(QLatin1String(calls))),
+                    QRegularExpression(QStringLiteral("^(?:%1)$").arg(QLatin1String(sentence)))};
+}
+const QList<OwnWords> &ownWordsTable();
+
+// What a change the device did not take left untold: empty when its road's own sentence, or
+// for a road without one any sentence, was said.
+QString untold(const QString &model, const QStringList &calls, const QStringList &said)
+{
+    QList<const OwnWords *> own;
+    for (const OwnWords &w : ownWordsTable()) {
+        if (!w.models.match(model).hasMatch())
+            continue;
+        if (std::any_of(calls.cbegin(), calls.cend(), [&](const QString &c) { return w.calls.match(c).hasMatch(); }))
+            own << &w;
+    }
+    if (own.isEmpty())
+        return said.isEmpty() ? QStringLiteral("refused in silence") : QString();
+    // The window's words for a device gone before or while it took the change tell it; its
+    // words for a change not taken stand for no road's own.
+    if (std::any_of(said.cbegin(), said.cend(), [](const QString &t) { return ToldWords::isWindowsOwn(t) && !ToldWords::isWindowsRefusal(t); }))
+        return QString();
+    for (const OwnWords *w : std::as_const(own)) {
+        const QList<ToldWords::Sentence> chinese = ToldWords::sentencesLike(w->sentence);
+        for (const QString &text : said) {
+            if (w->sentence.match(text).hasMatch() || ToldWords::isOneOf(text, chinese))
+                return QString();
+        }
+    }
+    return said.isEmpty() ? QStringLiteral("refused in silence")
+                          : QStringLiteral("not told in its own words: \"%1\"").arg(said.join(QStringLiteral("\" \"")));
 }
 
 // The window's last profile made the active one as a user does, with its button in the
@@ -549,6 +644,9 @@ struct Walked
     // page shows at the quit.
     bool notTaken = false;
     QVariant expected;
+    // Walked while the reads failed: what the page showed before was never read, so a change
+    // the device did not take leaves no value a new start must show.
+    bool unread = false;
 };
 
 // The parts of the simulated device's memory a change altered.
@@ -589,6 +687,364 @@ int nextGoneAfter(const QHash<QString, int> &reportsSent, QHash<QString, int> &w
     return 0;
 }
 
+// How many controls each page of a model walks in the rows that walk every control of the first
+// profile: a control that leaves the walk (hidden, disabled, or no longer met) fails it, also
+// one whose slot another control calls too.
+struct PageCount
+{
+    QRegularExpression models;
+    QString page;
+    // Walked in the rows "write refused", "gone after 0", "gone after 1", "reads fail at start".
+    QList<int> controls;
+};
+PageCount pageCount(const char *models, const char *page, QList<int> controls)
+{
+    return PageCount{QRegularExpression(QStringLiteral("^(%1)$").arg(QLatin1String(models))), QLatin1String(page),
+                     std::move(controls)};
+}
+const QList<PageCount> &pageCounts();
+
+QString walkedAsHeld(const QString &model, const Fault *fault, const QString &page, int controls)
+{
+    if (fault->lastProfile || fault->reports == EveryReport)
+        return QString();
+    const qsizetype row = fault - faults;
+    qInfo("count: %s|%s|%s|%d", qPrintable(model), fault->name, qPrintable(page), controls);
+    for (const PageCount &c : pageCounts()) {
+        if (c.page == page && c.models.match(model).hasMatch()) {
+            const int held = int(c.controls.value(row, -1));
+            return held == controls ? QString() : QStringLiteral("%1 controls walked, it walks %2").arg(controls).arg(held);
+        }
+    }
+    return QStringLiteral("%1 controls walked, no count is held for the page").arg(controls);
+}
+
+const QList<PageCount> &pageCounts()
+{
+    static const QList<PageCount> counts = {
+        pageCount("Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "pageFirmware", {0, 0, 0, 0}),
+        pageCount("Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "pageKeyAssignments", {1, 1, 1, 0}),
+        pageCount("Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "pageLighting", {6, 6, 6, 6}),
+        pageCount("Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "pageMacroManagement", {0, 0, 0, 0}),
+        pageCount("Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "pageNotices", {5, 5, 5, 5}),
+        pageCount("Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "pageOptions", {3, 3, 3, 3}),
+        pageCount("Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "pageSounds", {0, 0, 0, 0}),
+        pageCount("Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "pageStatistics", {1, 1, 1, 1}),
+        pageCount("Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "pageTimers", {0, 0, 0, 0}),
+        pageCount("Tolm|Tolm 2", "pageFirmware", {0, 0, 0, -1}),
+        pageCount("Tolm|Tolm 2", "pageKeyAssignments", {1, 1, 1, 0}),
+        pageCount("Tolm|Tolm 2", "pageLighting", {5, 5, 5, -1}),
+        pageCount("Tolm|Tolm 2", "pageMacroManagement", {0, 0, 0, -1}),
+        pageCount("Tolm|Tolm 2", "pageNotices", {5, 5, 5, -1}),
+        pageCount("Tolm|Tolm 2", "pageOptions", {2, 2, 2, -1}),
+        pageCount("Tolm|Tolm 2", "pageSounds", {0, 0, 0, -1}),
+        pageCount("Tolm|Tolm 2", "pageStatistics", {1, 1, 1, -1}),
+        pageCount("Tolm|Tolm 2", "pageTimers", {0, 0, 0, -1}),
+        pageCount("Celdor Laser|Drask Laser|Vellin Laser", "pageFirmware", {0, 0, 0, 0}),
+        pageCount("Celdor Laser|Drask Laser|Vellin Laser", "pageKeyAssignments", {1, 1, 1, 0}),
+        pageCount("Celdor Laser|Drask Laser|Vellin Laser", "pageMacroManagement", {0, 0, 0, 0}),
+        pageCount("Celdor Laser|Drask Laser|Vellin Laser", "pageMouseLuminance", {4, 4, 4, 4}),
+        pageCount("Celdor Laser|Drask Laser|Vellin Laser", "pageMouseSensor", {21, 21, 22, 21}),
+        pageCount("Celdor Laser|Drask Laser|Vellin Laser", "pageNotices", {5, 5, 5, 5}),
+        pageCount("Celdor Laser|Drask Laser|Vellin Laser", "pageSounds", {0, 0, 0, 0}),
+        pageCount("Celdor Laser|Drask Laser|Vellin Laser", "pageStatistics", {3, 3, 5, 3}),
+        pageCount("Celdor Laser|Drask Laser|Vellin Laser", "pageTimers", {0, 0, 0, 0}),
+        pageCount("Gravin Laser|Sablo Laser|Vellin|Celdor|Sablo|Drask", "pageFirmware", {0, 0, 0, 0}),
+        pageCount("Gravin Laser|Sablo Laser|Vellin|Celdor|Sablo|Drask", "pageKeyAssignments", {1, 1, 1, 0}),
+        pageCount("Gravin Laser|Sablo Laser|Vellin|Celdor|Sablo|Drask", "pageMacroManagement", {0, 0, 0, 0}),
+        pageCount("Gravin Laser|Sablo Laser|Vellin|Celdor|Sablo|Drask", "pageMouseLuminance", {4, 4, 4, 4}),
+        pageCount("Gravin Laser|Sablo Laser|Vellin|Celdor|Sablo|Drask", "pageMouseSensor", {15, 15, 16, 15}),
+        pageCount("Gravin Laser|Sablo Laser|Vellin|Celdor|Sablo|Drask", "pageNotices", {5, 5, 5, 5}),
+        pageCount("Gravin Laser|Sablo Laser|Vellin|Celdor|Sablo|Drask", "pageSounds", {0, 0, 0, 0}),
+        pageCount("Gravin Laser|Sablo Laser|Vellin|Celdor|Sablo|Drask", "pageStatistics", {3, 3, 5, 3}),
+        pageCount("Gravin Laser|Sablo Laser|Vellin|Celdor|Sablo|Drask", "pageTimers", {0, 0, 0, 0}),
+        pageCount("Gravin", "pageFirmware", {0, 0, 0, 0}),
+        pageCount("Gravin", "pageKeyAssignments", {1, 1, 1, 0}),
+        pageCount("Gravin", "pageMacroManagement", {0, 0, 0, 0}),
+        pageCount("Gravin", "pageMouseLuminance", {4, 4, 4, 4}),
+        pageCount("Gravin", "pageMouseSensor", {13, 13, 14, 13}),
+        pageCount("Gravin", "pageNotices", {5, 5, 5, 5}),
+        pageCount("Gravin", "pageSounds", {0, 0, 0, 0}),
+        pageCount("Gravin", "pageStatistics", {3, 3, 5, 3}),
+        pageCount("Gravin", "pageTimers", {0, 0, 0, 0}),
+        pageCount("Vellin Lite", "pageFirmware", {0, 0, 0, 0}),
+        pageCount("Vellin Lite", "pageKeyAssignments", {1, 1, 1, 0}),
+        pageCount("Vellin Lite", "pageMacroManagement", {0, 0, 0, 0}),
+        pageCount("Vellin Lite", "pageMouseLuminance", {4, 4, 4, 4}),
+        pageCount("Vellin Lite", "pageNotices", {5, 5, 5, 5}),
+        pageCount("Vellin Lite", "pagePerformance", {16, 16, 17, 16}),
+        pageCount("Vellin Lite", "pageSounds", {0, 0, 0, 0}),
+        pageCount("Vellin Lite", "pageTimers", {0, 0, 0, 0}),
+        pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageFirmware", {0, 0, 0, 0}),
+        pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageKeyAssignments", {1, 0, 0, 1}),
+        pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageKeyboardLuminance", {8, 8, 8, 8}),
+        pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageMacroManagement", {0, 0, 0, 0}),
+        pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageNotices", {5, 5, 5, 5}),
+        pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageOptions", {2, 2, 2, 2}),
+        pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageSounds", {0, 0, 0, 0}),
+        pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageTimers", {0, 0, 0, 0}),
+        pageCount("Korvo Q7 RGB", "pageFirmware", {0, 0, 0, 0}),
+        pageCount("Korvo Q7 RGB", "pageKeyAssignments", {1, 1, 1, 0}),
+        pageCount("Korvo Q7 RGB", "pageMacroManagement", {0, 0, 0, 0}),
+        pageCount("Korvo Q7 RGB", "pageMouseLuminance", {13, 13, 12, 12}),
+        pageCount("Korvo Q7 RGB", "pageMouseSensor", {20, 20, 21, 21}),
+        pageCount("Korvo Q7 RGB", "pageNotices", {5, 5, 5, 5}),
+        pageCount("Korvo Q7 RGB", "pageSounds", {0, 0, 0, 0}),
+        pageCount("Korvo Q7 RGB", "pageTimers", {0, 0, 0, 0}),
+        pageCount("Tolm Lite", "pageFirmware", {0, 0, 0, 0}),
+        pageCount("Tolm Lite", "pageKeyAssignments", {0, 0, 0, 0}),
+        pageCount("Tolm Lite", "pageMacroManagement", {0, 0, 0, 0}),
+        pageCount("Tolm Lite", "pageNotices", {5, 5, 5, 5}),
+        pageCount("Tolm Lite", "pageSounds", {0, 0, 0, 0}),
+        pageCount("Tolm Lite", "pageTimers", {0, 0, 0, 0}),
+        pageCount("CM108B", "headset", {36, 36, 36, 36}),
+        pageCount("Korvo R7 RGB", "pageFirmware", {0, 0, 0, 0}),
+        pageCount("Korvo R7 RGB", "pageKeyAssignments", {1, 1, 1, 0}),
+        pageCount("Korvo R7 RGB", "pageMacroManagement", {0, 0, 0, 0}),
+        pageCount("Korvo R7 RGB", "pageMouseLuminance", {9, 9, 9, 9}),
+        pageCount("Korvo R7 RGB", "pageMouseSensor", {24, 24, 25, 25}),
+        pageCount("Korvo R7 RGB", "pageNotices", {5, 5, 5, 5}),
+        pageCount("Korvo R7 RGB", "pageSounds", {0, 0, 0, 0}),
+        pageCount("Korvo R7 RGB", "pageTimers", {0, 0, 0, 0}),
+        pageCount("CM108AH", "headset", {42, 42, 42, 0}),
+    };
+    return counts;
+}
+
+const QList<OwnWords> &ownWordsTable()
+{
+    static const QList<OwnWords> table = {
+        ownWords("KAV Q7|Quaril Lite|Quaril N5|Vorpex KAV", "profileLoad", "The keyboard did not take the profile's lighting and options\\."),
+        ownWords("Tolm|Tolm 2", "profileLoad", "The keyboard did not take the profile's lighting and values\\."),
+        ownWords("Korvo R7 RGB", "profileLoad", "The mouse did not take the profile file; the profile was not loaded\\."),
+        ownWords("Korvo Q7 RGB", "profileLoad", "The mouse did not take the profile file; the profile was not loaded\\.|The mouse took the profile file only in part: it holds some of the file\\. Connect the mouse again and retry\\."),
+        ownWords("KAV 2 RGB|Quaril R7 RGB|Quaril RGB", "profileLoad", "The profile could not be written to the keyboard\\."),
+        ownWords("Celdor|Celdor Laser|Drask|Drask Laser|Gravin|Gravin Laser|Sablo|Sablo Laser|Vellin|Vellin Laser|Vellin Lite", "profileLoad", "The profile could not be written to the mouse; nothing was changed\\.|The profile was written to the mouse only in part: the mouse may hold some of the file\\. Connect the mouse again and retry\\."),
+        ownWords("KAV 2 RGB|KAV Q7|Quaril Lite|Quaril N5|Quaril R7 RGB|Vorpex KAV", "profileReset", "The keyboard did not take the reset: .* is not back to its defaults\\."),
+        ownWords("Korvo Q7 RGB|Korvo R7 RGB", "profileReset", "The mouse did not take the reset: .* is not back to its defaults\\."),
+        ownWords("KAV 2 RGB|KAV Q7|Quaril Lite|Quaril N5|Quaril R7 RGB|Quaril RGB|Tolm|Tolm 2|Vorpex KAV", "setCurrentProfile", "The keyboard did not switch to .*\\."),
+        ownWords("Celdor|Celdor Laser|Drask|Drask Laser|Gravin|Gravin Laser|Korvo R7 RGB|Sablo|Sablo Laser|Vellin|Vellin Laser|Vellin Lite", "setCurrentProfile", "The mouse did not switch to .*\\."),
+        ownWords("Korvo Q7 RGB", "setCurrentProfile", "The mouse did not switch to .*\\.|The mouse switched profiles but did not take the profile's polling rate\\."),
+        ownWords("Korvo R7 RGB", "setCustomLedColor", "The mouse did not take the lighting change; the lighting stays as the mouse has it\\."),
+        ownWords("Korvo Q7 RGB", "setDPILevel", "The mouse could not be read when it was connected, so nothing was changed\\. Connect it again; once it is read, it can be changed\\.|The mouse did not take the DPI stage; it keeps the one it had\\."),
+        ownWords("Celdor Laser|Drask Laser|Gravin Laser|Sablo Laser|Vellin Laser|Vellin Lite", "setDPILevel", "The mouse did not take the DPI setting; it keeps the one it had\\."),
+        ownWords("Korvo R7 RGB", "setDPILevel", "The mouse did not take the DPI stage; it keeps the one it had\\."),
+        ownWords("Korvo Q7 RGB", "setDPILevelValue", "The mouse could not be read when it was connected, so nothing was changed\\. Connect it again; once it is read, it can be changed\\.|The mouse did not take the DPI setting; it keeps the one it had\\."),
+        ownWords("Korvo R7 RGB", "setDPILevelValue", "The mouse did not take the DPI setting; it keeps the one it had\\."),
+        ownWords("Korvo Q7 RGB", "setDPIsLedColorIndex", "The mouse could not be read when it was connected, so nothing was changed\\. Connect it again; once it is read, it can be changed\\.|The mouse did not take the DPI LED setting; it keeps the one it had\\."),
+        ownWords("Korvo Q7 RGB", "setDPIsLedPowerEnabled", "The mouse could not be read when it was connected, so nothing was changed\\. Connect it again; once it is read, it can be changed\\.|The mouse did not take the DPI LED setting; it keeps the one it had\\."),
+        ownWords("Korvo Q7 RGB", "setDPIsLedSpeed", "The mouse could not be read when it was connected, so nothing was changed\\. Connect it again; once it is read, it can be changed\\.|The mouse did not take the DPI LED setting; it keeps the one it had\\."),
+        ownWords("KAV Q7|Quaril Lite|Quaril N5|Tolm|Tolm 2|Vorpex KAV", "setKeyDefinition", "The keyboard did not take the change: the key keeps its definition\\."),
+        ownWords("KAV 2 RGB|Quaril R7 RGB|Quaril RGB", "setKeyDefinition", "The keyboard did not take the change\\."),
+        ownWords("Korvo Q7 RGB", "setKeyDefinition", "The mouse could not be read when it was connected, so nothing was changed\\. Connect it again; once it is read, it can be changed\\.|The mouse did not take the key's new function\\."),
+        ownWords("Korvo R7 RGB", "setKeyDefinition", "The mouse did not take the key's new function\\."),
+        ownWords("Tolm|Tolm 2", "setKeyboardMode", "The keyboard did not answer; its keyboard mode was not changed\\.|The keyboard did not take the keyboard mode; it keeps the one it had\\.|This will require .* to be unplug/replugged-in and may take several seconds\\. Do you want to continue\\?"),
+        ownWords("KAV Q7|Quaril Lite|Quaril N5|Vorpex KAV", "setKeyboardMode", "The keyboard did not take the keyboard mode; it keeps the one it had\\.|This will require .* to be unplug/replugged-in and may take several seconds\\. Do you want to continue\\?"),
+        ownWords("KAV 2 RGB|Quaril R7 RGB|Quaril RGB", "setLedColor", "The keyboard did not take the change\\."),
+        ownWords("Celdor|Celdor Laser|Drask|Drask Laser|Gravin|Gravin Laser|Sablo|Sablo Laser|Vellin|Vellin Laser|Vellin Lite", "setLedColor", "The mouse did not take the colour; it keeps the one it had\\."),
+        ownWords("Korvo Q7 RGB|Korvo R7 RGB", "setLedColor", "The mouse did not take the lighting change; the lighting stays as the mouse has it\\."),
+        ownWords("Korvo R7 RGB", "setLedColorByDefaultAurora", "The mouse did not take the lighting change; the lighting stays as the mouse has it\\."),
+        ownWords("Korvo R7 RGB", "setLedColorByDefaultDoubleRainbow", "The mouse did not take the lighting change; the lighting stays as the mouse has it\\."),
+        ownWords("Korvo R7 RGB", "setLedColorByDefaultGlory", "The mouse did not take the lighting change; the lighting stays as the mouse has it\\."),
+        ownWords("Korvo Q7 RGB|Korvo R7 RGB", "setLedColorByDefaultSequence", "The mouse did not take the lighting change; the lighting stays as the mouse has it\\."),
+        ownWords("Korvo R7 RGB", "setLedColorByDefaultZaruze", "The mouse did not take the lighting change; the lighting stays as the mouse has it\\."),
+        ownWords("Celdor|Celdor Laser|Drask|Drask Laser|Gravin|Gravin Laser|Sablo|Sablo Laser|Vellin|Vellin Laser|Vellin Lite", "setLedMode", "The mouse did not take the lighting mode; it keeps the one it had\\."),
+        ownWords("KAV Q7|Quaril Lite|Quaril N5|Vorpex KAV", "setLedModeSpeed", "The keyboard did not take the change\\."),
+        ownWords("Tolm|Tolm 2", "setLedModeSpeed", "The keyboard did not take the lighting mode: it stays as it was\\."),
+        ownWords("KAV 2 RGB|Quaril R7 RGB|Quaril RGB", "setLedModel", "The keyboard did not take the lighting effect\\."),
+        ownWords("Korvo Q7 RGB|Korvo R7 RGB", "setLedModel", "The mouse did not take the lighting change; the lighting stays as the mouse has it\\."),
+        ownWords("Korvo Q7 RGB", "setLedPowerEnabled", "The mouse could not be read when it was connected, so nothing was changed\\. Connect it again; once it is read, it can be changed\\.|The mouse did not take the LED setting; it keeps the one it had\\."),
+        ownWords("Celdor|Celdor Laser|Drask|Drask Laser|Gravin|Gravin Laser|Sablo|Sablo Laser|Vellin|Vellin Laser|Vellin Lite", "setLiftOffSetting", "The mouse did not take the lift-off distance; it keeps the one it had\\."),
+        ownWords("Celdor|Celdor Laser|Drask|Drask Laser|Gravin|Gravin Laser|Sablo|Sablo Laser|Vellin|Vellin Laser|Vellin Lite", "setLiftOffSettingEnabled", "The mouse did not switch the lift-off distance off; it keeps the one it had\\.|The mouse did not switch the lift-off distance on; it keeps the one it had\\."),
+        ownWords("Korvo R7 RGB", "setLogoMode", "The mouse did not take the logo setting; it keeps the one it had\\."),
+        ownWords("Celdor|Celdor Laser|Drask|Drask Laser|Gravin|Gravin Laser|Korvo Q7 RGB|Korvo R7 RGB|Sablo|Sablo Laser|Vellin|Vellin Laser|Vellin Lite", "setPollingRate", "The mouse did not take the polling rate; it keeps the one it had\\."),
+        ownWords("Celdor Laser|Drask Laser|Vellin Laser", "setStraightPathCorrection", "The mouse did not take the straight-path correction; it keeps the one it had\\."),
+        ownWords("KAV 2 RGB|Quaril R7 RGB|Quaril RGB", "setUserPicture", "The keyboard did not take the change\\."),
+        ownWords("KAV 2 RGB|Quaril R7 RGB|Quaril RGB", "set_Consecutive", "The keyboard did not take the consecutive key presses setting\\."),
+        ownWords("KAV 2 RGB|Quaril R7 RGB|Quaril RGB", "set_Fn_Rwin", "The keyboard did not take the Fn and right Windows key setting\\."),
+    };
+    return table;
+}
+
+// The lines of the settings files that differ: "file: line" of the new ones.
+QStringList changedLines(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)
+{
+    QStringList lines;
+    for (const QString &file : changedFiles(before, after)) {
+        const QList<QByteArray> old = before.value(file).split('\n');
+        for (const QByteArray &line : after.value(file).split('\n')) {
+            if (!old.contains(line))
+                lines << file + QStringLiteral(": ") + QString::fromUtf8(line);
+        }
+    }
+    return lines;
+}
+
+// Changes not walked under an unplug, each with why: the family tells their failure in a box
+// of its own, and the device going while that box is open lets the program go of the window
+// under the page's handler, which ends the program.
+bool notCutUnderABox(const QString &model, const QString &name)
+{
+    static const QRegularExpression keyboards(QStringLiteral("^(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)$"));
+    static const QRegularExpression keyPage(QStringLiteral("^pageKeyAssignments .*cbFunction$"));
+    return keyboards.match(model).hasMatch() && keyPage.match(name).hasMatch();
+}
+
+// What the device and the settings held as a change starts: its fault armed then, and what the
+// program says noted from there.
+struct ChangeStart
+{
+    SimMemory memory;
+    QMap<QString, QByteArray> files;
+    int refused = 0;
+    int sent = 0;
+    int written = 0;
+};
+ChangeStart startChange(ProgramRun &run, const Fault *fault, int goneAfter)
+{
+    ChangeStart start{run.memory(), settingsFiles(), run.refusedCount(), run.sentCount(), run.writeCount()};
+    run.mark();
+    if (fault->reports == EveryReport && goneAfter > 0)
+        run.arm(fault->fault, goneAfter);
+    if (fault->fault != DeviceFault::ReadsFailAtStart && goneAfter != NoFaultFirst)
+        run.rig->operation();
+    return start;
+}
+
+// The fault of the row ends with the change; reads that fail at start keep failing through it.
+void endFault(ProgramRun &run, const Fault *fault)
+{
+    if (fault->fault != DeviceFault::ReadsFailAtStart)
+        run.rig->clear();
+}
+
+// What a change under the fault said, and the window's slots it called: the log shows each road's words.
+void noteTold(const QString &where, const QStringList &calls, const QStringList &said, bool taken)
+{
+    QStringList called = calls;
+    called.removeDuplicates();
+    qInfo("told: %s[%s] %s%s", qPrintable(where), qPrintable(called.join(QLatin1Char(','))),
+          qPrintable(said.isEmpty() ? QStringLiteral("(nothing)") : said.join(QStringLiteral(" | "))), taken ? "" : " NOT TAKEN");
+}
+
+// A button that writes, pressed as a user presses it: the objects it takes, in turn.
+// "<picture>/key" is a key of that keyboard picture, "<field>=<text>" the text given to a field.
+struct Press
+{
+    const char *name;
+    QStringList steps;
+    // Made ready first (a file to load); false when it cannot be.
+    std::function<bool(ProgramRun &, AnsweringDialogs &)> ready;
+    // Pressed in the rows where the device goes.
+    bool underUnplug = true;
+};
+
+QString objectOf(const QString &step)
+{
+    return step.section(QLatin1Char('/'), 0, 0).section(QLatin1Char('='), 0, 0);
+}
+
+bool canPress(const QQuickItem *item)
+{
+    return item && item->isVisible() && item->isEnabled() && item->width() > 0;
+}
+
+// The step's object where the user can press it now: on the page shown, else in the window's
+// profile list.
+QQuickItem *shownObject(ProgramRun &run, const QString &step)
+{
+    const QString name = objectOf(step);
+    const int shown = run.tabs ? run.tabs->property("currentIndex").toInt() : -1;
+    auto *item = qobject_cast<QQuickItem *>(PageDriver::findDeep(run.pages.value(shown), name));
+    if (!canPress(item) && run.view)
+        item = qobject_cast<QQuickItem *>(PageDriver::findDeep(run.view->rootObject(), name));
+    return canPress(item) ? item : nullptr;
+}
+
+// The press's first object, the page that holds it shown (its key picked on a key page).
+QQuickItem *pressable(ProgramRun &run, const QString &step)
+{
+    for (int p = 0; p < run.pages.size() && run.view; ++p) {
+        auto *item = qobject_cast<QQuickItem *>(PageDriver::findDeep(run.pages.value(p), objectOf(step)));
+        if (!item)
+            continue;
+        run.showPage(p);
+        RememberWalk::pickKey(run.view, run.pages.value(p));
+        if (canPress(item))
+            return item;
+    }
+    return run.view ? shownObject(run, step) : nullptr;
+}
+
+// Presses the steps in turn; false when one of them was not there to press.
+bool pressSteps(ProgramRun &run, const Press &press)
+{
+    for (const QString &step : press.steps) {
+        QQuickItem *item = run.view ? shownObject(run, step) : nullptr;
+        if (!item)
+            return false;
+        if (step.contains(QLatin1Char('='))) {
+            item->setProperty("text", step.section(QLatin1Char('='), 1));
+            if (item->metaObject()->indexOfSignal("editingFinished()") >= 0)
+                QMetaObject::invokeMethod(item, "editingFinished");
+        }
+        else if (step.endsWith(QLatin1String("/key")))
+            RememberWalk::pressKey(run.view, item);
+        else
+            RememberWalk::press(run.view, item);
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// The profile the window shows, as its profile list marks it.
+int shownProfile(ProgramRun &run)
+{
+    QObject *menu = run.view ? PageDriver::findDeep(run.view->rootObject(), QStringLiteral("menu")) : nullptr;
+    return menu ? menu->property("currentProfile").toInt() : 0;
+}
+
+const QList<Press> &presses()
+{
+    static const QList<Press> list = {
+        {"reset key", {QStringLiteral("btnKeyDefault")}, {}},
+        {"statistics reset", {QStringLiteral("btnResetStats")}, {}},
+        {"light feedback on", {QStringLiteral("btnLightFeedbackOn")}, {}},
+        {"light feedback off", {QStringLiteral("btnLightFeedbackOff")}, {}},
+        {"designated key", {QStringLiteral("designatedKeys/key")}, {}},
+        {"default colours", {QStringLiteral("btnDefaultColours")}, {}},
+        {"colour set 1", {QStringLiteral("btnLedPreset0")}, {}},
+        {"colour set 2", {QStringLiteral("btnLedPreset1")}, {}},
+        {"colour set 3", {QStringLiteral("btnLedPreset2")}, {}},
+        {"colour set 4", {QStringLiteral("btnLedPreset3")}, {}},
+        {"colour set 5", {QStringLiteral("btnLedPreset4")}, {}},
+        {"colour this LED", {QStringLiteral("btnApplyLedColour")}, {}},
+        {"colour every LED", {QStringLiteral("btnApplyAllLedColour")}, {}},
+        {"apply colour", {QStringLiteral("btnApplyColour")}, {}},
+        {"user picture", {QStringLiteral("pictureKeys/key"), QStringLiteral("btnWritePicture")}, {}},
+        {"picture default", {QStringLiteral("btnPictureDefault")}, {}},
+        {"write macros", {QStringLiteral("btnApplyMacros")}, {}},
+        {"apply profile", {QStringLiteral("btnApplyProfile")}, {}},
+        {"rename", {QStringLiteral("tfProfileName=Quux"), QStringLiteral("btnRenameProfile")}, {}},
+        {"program match", {QStringLiteral("tfMatch0=quux")}, {}},
+        {"reset profile", {QStringLiteral("btnResetProfile"), QStringLiteral("btnResetProfileYes")}, {}},
+        // The page's own export of the profile, loaded back.
+        {"load", {QStringLiteral("btnLoadProfile")},
+         [](ProgramRun &run, AnsweringDialogs &dialogs) {
+             if (!run.window)
+                 return false;
+             const QString file = ProfileDialogs::exportWithProposedName(*run.window, dialogs, uchar(shownProfile(run)));
+             dialogs.answer = file;
+             return !file.isEmpty();
+         },
+         // Cut past its first report, the keyboard goes while the box that tells it is open, and
+         // the program lets go of the window under the page's handler, which ends the program.
+         false},
+        {"profile switch", {QStringLiteral("btnProfile1")}, {}},
+    };
+    return list;
+}
+
 } // namespace FaultWalkTest
 
 using namespace FaultWalkTest;
@@ -620,6 +1076,10 @@ private:
     QHash<QString, QStringList> partsFirst;
     QHash<QString, QStringList> partsLast;
     QStringList totals;
+    // The reports that carry each press's change, where the writes reached the device.
+    QHash<QString, int> writesSent;
+    // The presses that reached the device or the settings, over every row.
+    QSet<QString> pressesWalked;
 };
 
 void TestFaultWalk::initTestCase()
@@ -635,6 +1095,24 @@ void TestFaultWalk::cleanupTestCase()
         qInfo("%s in all: %s", qPrintable(model), qPrintable(totals.join(QStringLiteral("; "))));
     if (model.isEmpty())
         return;
+    // The roads' own sentences of the model and whether the translation table gives each its
+    // Chinese form (a page in Chinese says that form, which the walk takes as the same).
+    QStringList untranslated;
+    int ownSentences = 0;
+    for (const OwnWords &w : ownWordsTable()) {
+        if (!w.models.match(model).hasMatch())
+            continue;
+        ++ownSentences;
+        const QList<ToldWords::Sentence> forms = ToldWords::sentencesLike(w.sentence);
+        if (forms.isEmpty() || std::any_of(forms.cbegin(), forms.cend(), [](const ToldWords::Sentence &f) { return f.chinese.isEmpty(); }))
+            untranslated << w.calls.pattern();
+    }
+    untranslated.removeDuplicates();
+    qInfo("%s: %d roads with sentences of their own, %d of them without a Chinese form in the table: %s", qPrintable(model),
+          ownSentences, int(untranslated.size()), qPrintable(untranslated.join(QStringLiteral(", "))));
+    QStringList buttons(pressesWalked.cbegin(), pressesWalked.cend());
+    buttons.sort();
+    qInfo("%s: %d buttons pressed: %s", qPrintable(model), int(buttons.size()), qPrintable(buttons.join(QStringLiteral(", "))));
     const QStringList unreached = unreachedWritingSlots(model);
     // Only when every row of the model ran does a known finding its walk no longer met show it
     // is mended, or a slot it does not reach fail it.
@@ -642,7 +1120,7 @@ void TestFaultWalk::cleanupTestCase()
         return;
     QStringList stale;
     for (qsizetype i = 0; i < knownFindings().size(); ++i) {
-        if (knownFindings().at(i).models.match(model).hasMatch() && !knownMet.contains(int(i))) {
+        if (knownFindings().at(i).models.match(model).hasMatch() && !knownMet.contains(int(i)) && !knownFindings().at(i).sometimes) {
             stale << knownFindings().at(i).pattern.pattern();
             qInfo("mended: %s", qPrintable(stale.constLast()));
         }
@@ -657,6 +1135,7 @@ QStringList TestFaultWalk::unreachedWritingSlots(const QString &model)
         return {};
     QSet<int> met;
     QStringList failing;
+    int knownCount = 0;
     for (const QString &slot : SlotCoverage::pageSlots(*windowClass)) {
         if (!writes(slot) || slotsCalled.contains(slot))
             continue;
@@ -666,6 +1145,7 @@ QStringList TestFaultWalk::unreachedWritingSlots(const QString &model)
             if (k.models.match(model).hasMatch() && k.pattern.match(slot).hasMatch()) {
                 known = true;
                 met.insert(int(i));
+                ++knownCount;
                 qInfo("writing slot no row reaches, known (%s): %s", k.why, qPrintable(slot));
             }
         }
@@ -674,6 +1154,7 @@ QStringList TestFaultWalk::unreachedWritingSlots(const QString &model)
             qInfo("writing slot no row reaches: %s", qPrintable(slot));
         }
     }
+    qInfo("%s: %d writing slots known as unreached", qPrintable(model), knownCount);
     for (qsizetype i = 0; i < knownUnreached().size(); ++i) {
         if (knownUnreached().at(i).models.match(model).hasMatch() && !met.contains(int(i)))
             failing << QStringLiteral("reached now, drop from the known list: ") + knownUnreached().at(i).pattern.pattern();
@@ -734,6 +1215,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
     QList<Walked> walked;
     int faultsRun = 0;
     int pageCount = 0;
+    bool pressLeftUnknown = false;
     {
         ProgramRun run(ids, fault, subject->headset);
         run.mark();
@@ -757,8 +1239,32 @@ void TestFaultWalk::everyControlUnderEveryFault()
             const bool asked = device->readsAsked() > 0 || run.refusedCount() > 0 || !device->received().isEmpty();
             if (asked && run.said().isEmpty())
                 found << prefix + QStringLiteral("window: opened on what it could not read, with no word");
-            run.rig->started();
+            // The reads keep failing through the row: every control and button meets them.
         }
+        // Plugged back: the program meets the device again and shows what it holds.
+        const auto plugBackAndOpen = [&](const QString &where) {
+            // The program lets the unplugged device go before it is plugged back.
+            (void)QTest::qWaitFor([&] {
+                run.widget->checkDevices();
+                return run.widget->foundDevices.isEmpty();
+            }, 5000);
+            run.plugBack();
+            // The program meets it as a device of its own once it has let the old one go.
+            (void)QTest::qWaitFor([&] {
+                run.widget->checkDevices();
+                return !run.widget->foundDevices.isEmpty();
+            }, 5000);
+            QTest::qWait(200);
+            if (!run.open()) {
+                found << where + QStringLiteral("the window did not open again after the device was plugged back");
+                return false;
+            }
+            if (fault->lastProfile && chooseLastProfile(run).value_or(-1) < 0) {
+                found << where + QStringLiteral("plugged back, the last profile did not become the active one again");
+                return false;
+            }
+            return true;
+        };
         for (int p = 0; p < pageCount; ++p) {
             run.showPage(p);
             QQuickItem *page = run.pages.value(p);
@@ -771,6 +1277,8 @@ void TestFaultWalk::everyControlUnderEveryFault()
             // Each control once, as the page now stands: one an earlier one showed or enabled,
             // or the page made anew after an unplug, is met in a later look.
             const auto nextControl = [&]() -> std::optional<RememberWalk::Control> {
+                // A keyboard's key page sets the key picked on its picture.
+                RememberWalk::pickKey(run.view, run.pages.value(p));
                 for (const RememberWalk::Control &c : RememberWalk::controlsOf(run.pages.value(p))) {
                     if (!seen.contains(c.key))
                         return c;
@@ -784,6 +1292,8 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     if (!control.item || !control.item->isVisible() || !control.item->isEnabled())
                         continue;
                     const QString name = QStringLiteral("%1 %2").arg(pageName, control.key);
+                    if (fault->fault == DeviceFault::GoneAfterReports && notCutUnderABox(QLatin1String(subject->name), name))
+                        continue;
                     const std::optional<int> step = stepFor(fault, name, walkedUpTo);
                     if (!step)
                         continue;
@@ -794,18 +1304,17 @@ void TestFaultWalk::everyControlUnderEveryFault()
                         break;
                     }
                     const QVariant before = RememberWalk::valueOf(control.item);
-                    const SimMemory memory = run.memory();
-                    const auto files = settingsFiles();
-                    const int refused = run.refusedCount();
-                    const int sent = run.sentCount();
-                    run.mark();
-                    if (fault->reports == EveryReport && goneAfter > 0)
-                        run.arm(fault->fault, goneAfter);
-                    if (fault->fault != DeviceFault::ReadsFailAtStart && goneAfter != NoFaultFirst)
-                        run.rig->operation();
+                    const ChangeStart start = startChange(run, fault, goneAfter);
+                    const SimMemory &memory = start.memory;
+                    const auto &files = start.files;
+                    const int refused = start.refused;
+                    const int sent = start.sent;
+                    QStringList calls;
+                    changeSlots = &calls;
+                    const auto stopNoting = qScopeGuard([] { changeSlots = nullptr; });
                     const QString problem = RememberWalk::change(run.view, control);
                     if (problem == QLatin1String("the active stage")) {
-                        run.rig->clear();
+                        endFault(run, fault);
                         continue;
                     }
                     if (goneAfter == NoFaultFirst || (fault->reports == EveryReport && goneAfter < reportsSent.value(name)))
@@ -819,7 +1328,8 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     };
                     (void)QTest::qWaitFor(touched, 300);
                     QTest::qWait(100);
-                    run.rig->clear();
+                    endFault(run, fault);
+                    changeSlots = nullptr;
                     const bool gone = !run.isPlugged();
                     // Under an unplug, the program's own traffic (a poll) may be what met it: the
                     // fault counts for the controls that wrote to the device when it refused, and
@@ -830,7 +1340,8 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     const bool deviceTook = run.memory() != memory;
                     const bool settingsChanged = settingsFiles() != files;
                     const bool sentSomething = run.sentCount() != sent || hit;
-                    if (fault->fault == DeviceFault::ReadsFailAtStart || goneAfter == NoFaultFirst) {
+                    // Counted where the writes reached the device and no read failed on the way.
+                    if ((fault->fault == DeviceFault::ReadsFailAtStart && !hit) || goneAfter == NoFaultFirst) {
                         reportsSent.insert(name, run.sentCount() - sent);
                         (fault->lastProfile ? partsLast : partsFirst).insert(name, changedParts(memory, run.memory()));
                     }
@@ -851,9 +1362,10 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     });
                     if (hit) {
                         ++faulted;
+                        noteTold(where, calls, said, deviceTook);
                         if (!deviceTook) {
-                            if (said.isEmpty())
-                                found << where + QStringLiteral("refused in silence");
+                            if (const QString words = untold(QLatin1String(subject->name), calls, said); !words.isEmpty())
+                                found << where + words;
                             if (control.item && shown != before && !toldUnknown)
                                 found << where + QStringLiteral("the page shows the change the device did not take");
                             if (settingsChanged)
@@ -873,30 +1385,12 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     if (!gone) {
                         if (const QString otherwise = held(device, page, control.key, &compared); !otherwise.isEmpty())
                             found << where + otherwise;
-                        noteWalked(walked, Walked{p, control.key, before, hit && !deviceTook, {}});
+                        noteWalked(walked, Walked{p, control.key, before, hit && !deviceTook && !settingsChanged, {},
+                                                  fault->fault == DeviceFault::ReadsFailAtStart});
                         continue;
                     }
-                    // Plugged back: the program meets the device again and shows what it holds.
-                    // The program lets the unplugged device go before it is plugged back.
-                    (void)QTest::qWaitFor([&] {
-                        run.widget->checkDevices();
-                        return run.widget->foundDevices.isEmpty();
-                    }, 5000);
-                    run.plugBack();
-                    // The program meets it as a device of its own once it has let the old one go.
-                    (void)QTest::qWaitFor([&] {
-                        run.widget->checkDevices();
-                        return !run.widget->foundDevices.isEmpty();
-                    }, 5000);
-                    QTest::qWait(200);
-                    if (!run.open()) {
-                        found << where + QStringLiteral("the window did not open again after the device was plugged back");
+                    if (!plugBackAndOpen(where))
                         break;
-                    }
-                    if (fault->lastProfile && chooseLastProfile(run).value_or(-1) < 0) {
-                        found << where + QStringLiteral("plugged back, the last profile did not become the active one again");
-                        break;
-                    }
                     run.showPage(p);
                     page = run.pages.value(p);
                     if (!page || run.pageNames.value(p) != pageName) {
@@ -910,14 +1404,122 @@ void TestFaultWalk::everyControlUnderEveryFault()
                         if (hit && !deviceTook && RememberWalk::valueOf(again) != before)
                             found << where + QStringLiteral("plugged back, the page shows %1, the device kept %2")
                                                  .arg(RememberWalk::valueOf(again).toString(), before.toString());
-                        noteWalked(walked, Walked{p, control.key, before, hit && !deviceTook, {}});
+                        noteWalked(walked, Walked{p, control.key, before, hit && !deviceTook && !settingsChanged, {},
+                                                  fault->fault == DeviceFault::ReadsFailAtStart});
                     }
                 }
             }
             faultsRun += faulted;
             qInfo("%s, %s, %s: %d controls walked, the fault run on %d of them", subject->name, fault->name, qPrintable(pageName),
                   controls, faulted);
+            if (const QString missing = walkedAsHeld(QLatin1String(subject->name), fault, pageName, controls); !missing.isEmpty())
+                found << prefix + pageName + QStringLiteral(": ") + missing;
         }
+        // The buttons that write, each pressed under the fault with its questions answered.
+        AnsweringDialogs dialogs;
+        int pressed = 0;
+        pressLeftUnknown = false;
+        // A control may have let the window go (a keyboard mode that starts the keyboard again,
+        // some time after): the buttons are pressed in it opened again.
+        const auto windowBack = [&] {
+            if (!run.view && !(run.isPlugged() ? run.open() : plugBackAndOpen(prefix)))
+                found << prefix + QStringLiteral("the window did not open again for the buttons");
+            return bool(run.view);
+        };
+        for (const Press &press : presses()) {
+            if (fault->lastProfile)
+                break;
+            const QString name = QStringLiteral("press %1").arg(QLatin1String(press.name));
+            for (;;) {
+                if (!windowBack())
+                    break;
+                QQuickItem *first = run.view ? pressable(run, press.steps.constFirst()) : nullptr;
+                if (!first)
+                    break;
+                if (fault->fault == DeviceFault::GoneAfterReports && !press.underUnplug)
+                    break;
+                const std::optional<int> step = stepFor(fault, name, walkedUpTo);
+                if (!step)
+                    break;
+                const int goneAfter = *step;
+                const QString where = prefixFor(goneAfter) + QStringLiteral("%1: ").arg(name);
+                if (press.ready && !press.ready(run, dialogs)) {
+                    qInfo("%s: %s could not be readied", qPrintable(prefix), qPrintable(name));
+                    break;
+                }
+                const ChangeStart start = startChange(run, fault, goneAfter);
+                const SimMemory &memory = start.memory;
+                const auto &files = start.files;
+                const int refused = start.refused;
+                const int sent = start.sent;
+                const int written = start.written;
+                QStringList calls;
+                changeSlots = &calls;
+                const bool done = pressSteps(run, press);
+                const auto touched = [&] {
+                    return run.refusedCount() != refused || !run.isPlugged() || run.memory() != memory || run.sentCount() != sent
+                           || settingsFiles() != files;
+                };
+                (void)QTest::qWaitFor(touched, 1000);
+                QTest::qWait(150);
+                endFault(run, fault);
+                changeSlots = nullptr;
+                const bool gone = !run.isPlugged();
+                const bool hit = run.refusedCount() != refused || gone;
+                const bool deviceTook = run.memory() != memory;
+                const bool settingsChanged = settingsFiles() != files;
+                if ((fault->fault == DeviceFault::ReadsFailAtStart && !hit) || goneAfter == NoFaultFirst) {
+                    reportsSent.insert(name, run.sentCount() - sent);
+                    writesSent.insert(name, run.writeCount() - written);
+                }
+                const bool again = goneAfter == NoFaultFirst || (fault->reports == EveryReport && goneAfter < reportsSent.value(name));
+                // A later button not offered (a picture the keyboard did not give is not written):
+                // nothing was pressed that writes.
+                if (!done)
+                    qInfo("%s: not every button could be pressed", qPrintable(where));
+                if (run.sentCount() != sent || hit || settingsChanged) {
+                    ++pressed;
+                    pressesWalked.insert(name);
+                    const QStringList said = run.said();
+                    if (hit) {
+                        ++faultsRun;
+                        noteTold(where, calls, said, deviceTook);
+                        if (!deviceTook) {
+                            if (const QString words = untold(QLatin1String(subject->name), calls, said); !words.isEmpty())
+                                found << where + words;
+                            if (settingsChanged)
+                                found << where + QStringLiteral("the settings changed, the device did not: ")
+                                                     + changedLines(files, settingsFiles()).join(QStringLiteral(", "));
+                        }
+                        // Gone after the last report that carries it (the reads of the page after it
+                        // cut), the device took the press whole.
+                        const bool whole = gone && run.writeCount() - written >= writesSent.value(name, INT_MAX);
+                        for (const QString &text : said) {
+                            if (toldSuccess(text) && (!deviceTook || (gone && !whole)))
+                                found << where + QStringLiteral("told as done: \"%1\"").arg(text);
+                        }
+                    }
+                    // What the press changed is what a new start shows of the controls walked;
+                    // cut or unanswered on the way, what the device holds is not known to the page
+                    // (and said so): a new start is held to the device alone.
+                    if (deviceTook || gone) {
+                        for (Walked &c : walked)
+                            c.notTaken = false;
+                    }
+                    if (hit && deviceTook)
+                        pressLeftUnknown = true;
+                }
+                if (gone && !plugBackAndOpen(where))
+                    break;
+                if (!again)
+                    break;
+            }
+        }
+        qInfo("%s, %s: %d presses of buttons that write", subject->name, fault->name, pressed);
+        // A button may have let the window go (a keyboard told to be plugged in again): what
+        // the walk compares from here is read from the program started again.
+        if (!run.view)
+            pressLeftUnknown = true;
         for (Walked &c : walked) {
             run.showPage(c.page);
             c.expected = c.notTaken ? c.before : RememberWalk::valueOf(RememberWalk::find(run.pages.value(c.page), c.key));
@@ -944,7 +1546,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
         bool compared = false;
         if (const QString otherwise = held(again.device(), page, c.key, &compared); !otherwise.isEmpty())
             found << where + QStringLiteral("after a restart, ") + otherwise;
-        else if (!compared && RememberWalk::valueOf(item) != c.expected)
+        else if (!compared && !(c.unread && c.notTaken) && !pressLeftUnknown && RememberWalk::valueOf(item) != c.expected)
             found << where + QStringLiteral("after a restart it shows %1, it showed %2").arg(RememberWalk::valueOf(item).toString(),
                                                                                                c.expected.toString());
     }

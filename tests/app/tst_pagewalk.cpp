@@ -9,6 +9,7 @@
 #include "tests/app/shellfixture.h"
 #include "tests/kit/pagewalk.h"
 #include "tests/kit/screenshot.h"
+#include "tests/kit/toldwords.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -97,24 +97,12 @@ const QSet<QString> &translatedWords()
         static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
         QSet<QString> english;
         QSet<QString> kept; // words a translation keeps, as "DPI" or "LED"
-        QFile file(QStringLiteral(KELM_SOURCE_DIR "/packs/i18n/kelm_zh.ts"));
-        if (!file.open(QIODevice::ReadOnly))
-            return english;
-        QXmlStreamReader xml(&file);
-        QString source;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == QLatin1String("source")) {
-                source = xml.readElementText();
-            } else if (xml.name() == QLatin1String("translation")) {
-                const QString translation = xml.readElementText();
-                for (auto m = word.globalMatch(translation); m.hasNext();)
-                    kept.insert(m.next().captured());
-                if (translation != source) {
-                    for (auto m = word.globalMatch(source); m.hasNext();)
-                        english.insert(m.next().captured());
-                }
+        for (const ToldWords::Sentence &message : ToldWords::messages()) {
+            for (auto m = word.globalMatch(message.chinese); m.hasNext();)
+                kept.insert(m.next().captured());
+            if (message.chinese != message.english) {
+                for (auto m = word.globalMatch(message.english); m.hasNext();)
+                    english.insert(m.next().captured());
             }
         }
         return english - kept;

@@ -11,6 +11,7 @@
 #include "sim/tolm/simtolm.h"
 #include "sim/vellinlite/simvellinlite.h"
 
+#include <QJSValue>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QRegularExpression>
@@ -363,6 +364,67 @@ void press(QQuickWidget *view, QQuickItem *item)
 {
     if (item)
         clickOn(view, item);
+}
+
+bool pressKey(QQuickWidget *view, QQuickItem *picture)
+{
+    if (!picture || !picture->isVisible())
+        return false;
+    int chosen = -1;
+    QVariant keys = picture->property("keys");
+    // A QML list of objects comes as a script value.
+    if (keys.canConvert<QJSValue>() && !keys.canConvert<QVariantList>())
+        keys = keys.value<QJSValue>().toVariant();
+    if (keys.metaType() == QMetaType::fromType<QJSValue>())
+        keys = keys.value<QJSValue>().toVariant();
+    for (const QVariant &entry : keys.toList()) {
+        const QVariantMap key = entry.toMap();
+        const int usage = key.value(QStringLiteral("usage")).toInt();
+        const bool letter = usage >= 0x04 && usage <= 0x1D;
+        if (chosen < 0 || letter)
+            chosen = key.value(QStringLiteral("index")).toInt();
+        if (letter)
+            break;
+    }
+    auto *key = chosen < 0 ? nullptr : qobject_cast<QQuickItem *>(PageDriver::findDeep(picture, QStringLiteral("key%1").arg(chosen)));
+    if (!key)
+        return false;
+    clickOn(view, key);
+    return true;
+}
+
+bool pickKey(QQuickWidget *view, QQuickItem *page)
+{
+    auto *picture = qobject_cast<QQuickItem *>(PageDriver::findDeep(page, QStringLiteral("keyboardPicture")));
+    if (!picture || picture->property("currentKey").toInt() >= 0)
+        return false;
+    if (!pressKey(view, picture) || picture->property("currentKey").toInt() < 0)
+        return false;
+    // The functions of a key are listed once a category of them is chosen: the first such
+    // category but the profile switches.
+    auto *categories = qobject_cast<QQuickItem *>(PageDriver::findDeep(page, QStringLiteral("cbCategory")));
+    QObject *keyPage = categories ? PageDriver::findDeep(page, QStringLiteral("cbFunction")) : nullptr;
+    for (QObject *up = categories; keyPage && up; up = up->parent()) {
+        if (up->metaObject()->indexOfProperty("categories") >= 0) {
+            keyPage = up;
+            break;
+        }
+    }
+    if (!keyPage || !categories)
+        return true;
+    QVariant list = keyPage->property("categories");
+    if (list.metaType() == QMetaType::fromType<QJSValue>())
+        list = list.value<QJSValue>().toVariant();
+    const QVariantList rows = list.toList();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap row = rows.at(i).toMap();
+        if (row.value(QStringLiteral("kind")).toString() == QLatin1String("function") && row.value(QStringLiteral("category")).toInt() != 3) {
+            if (categories->property("currentIndex").toInt() != i)
+                chooseEntry(View(view), categories, i);
+            break;
+        }
+    }
+    return true;
 }
 
 QQuickItem *find(QQuickItem *page, const QString &key)

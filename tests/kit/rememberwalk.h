@@ -51,6 +51,13 @@ void restore(QQuickWidget *view, const Control &control, const QVariant &value);
 // A click on the item as a user gives it: the window focused, the item scrolled into sight.
 void press(QQuickWidget *view, QQuickItem *item);
 
+// A key picked on the page's keyboard picture, as a user clicks one before giving it a function:
+// a letter key when the keyboard has one. False when the page has no picture or a key is picked.
+bool pickKey(QQuickWidget *view, QQuickItem *page);
+// A click on a letter key of a keyboard picture (its first key when it has none); false when
+// the picture shows no key.
+bool pressKey(QQuickWidget *view, QQuickItem *picture);
+
 // The control of the page with that key, as the page now stands.
 QQuickItem *find(QQuickItem *page, const QString &key);
 
