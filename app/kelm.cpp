@@ -39,6 +39,7 @@
 #include <QResource>
 #include <QSet>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -587,15 +588,31 @@ void KELM::setDeviceBeingRead(int did, QString path, bool reading)
     qmlView->call(QStringLiteral("console"), "setBeingRead", {did, path, reading});
 }
 
+namespace {
+
+// A window is let go of only from the loop it was opened in: a question or a dialog its page
+// opened runs a loop of its own, and the page's handler that asked goes on once it closes.
+void deleteOutsideItsQuestions(const QPointer<HIDDeviceUI> &window)
+{
+    if (!window)
+        return;
+    const int openedAt = window->property(WindowLoopLevel).toInt();
+    if (QThread::currentThread()->loopLevel() > openedAt) {
+        QTimer::singleShot(50, qApp, [window] { deleteOutsideItsQuestions(window); });
+        return;
+    }
+    const HidWrites::NoAnswering quiet;
+    delete window.data();
+}
+
+} // namespace
+
 void KELM::removeDevice(int did, QString path)
 {
     qmlView->call(QStringLiteral("console"), "removeDevice", {did, path});
     if (QPointer<HIDDeviceUI> window = deviceWindows.take(did)) {
         window->hide();
-        HidWrites::whenUnwound(window, [window] {
-            const HidWrites::NoAnswering quiet;
-            delete window.data();
-        });
+        HidWrites::whenUnwound(window, [window] { deleteOutsideItsQuestions(window); });
     }
 }
 
@@ -647,6 +664,7 @@ void KELM::showDevice(int did, QString path)
         if (!window)
             return;
         deviceWindows.insert(did, window);
+        window->setProperty(WindowLoopLevel, QThread::currentThread()->loopLevel());
         window->setLanguage(mainWindow->languageIndex());
     }
     HIDDeviceUI *window = deviceWindows.value(did);

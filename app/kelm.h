@@ -24,6 +24,9 @@ class QmlView;
 class QSettings;
 class Widget;
 
+// The property a device window keeps the event loop level it was opened at under.
+inline constexpr char WindowLoopLevel[] = "kelmOpenedAtLoopLevel";
+
 // The settings window: program options, the device list and the device windows, the headset
 // page, the file browsers and languages, on the page "qrc:/settings/main.qml" of "kelm.qrs".
 // Everything its page does goes through the slots below; the page sees this object as

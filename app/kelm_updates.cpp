@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -767,6 +768,7 @@ void KELM::finishPack(Download *reply)
     if (!window)
         return;
     deviceWindows.insert(did, window);
+    window->setProperty(WindowLoopLevel, QThread::currentThread()->loopLevel());
     window->setLanguage(mainWindow->languageIndex());
     nameAsListed(window, did);
     window->show();

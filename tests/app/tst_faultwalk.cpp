@@ -200,7 +200,7 @@ const QList<Known> &knownFindings()
         finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
                 R"re((reads fail at start): press write macros: told as done: "Macros written to the device\.")re",
                 "with the reads failing, Write says the macros were written though the keyboard's memory does not change", true),
-        finding(R"re(Tolm|Tolm 2)re",
+        finding(R"re(Tolm|Tolm 2|Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
                 R"re((gone after \d+): pageKeyAssignments: (\S+/)?cbFunction: plugged back, the page shows \d+, the device kept \d+)re",
                 "plugged back, the key page shows the key's first function in the list, not the function the key kept", true),
         finding(R"re(Tolm|Tolm 2|Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV|Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
@@ -227,6 +227,10 @@ const QList<Known> &knownFindings()
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: refused in silence)re",
                 OwnColours, true),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after \d+): press load: (told as done|not told in its own words): "Profile loaded from .*\.")re",
+                "a load cut at its last reports says the profile was loaded while the mouse's memory is not the file's "
+                "whole: not judged further", true),
     };
     return known;
 }
@@ -251,9 +255,6 @@ const QList<Known> &knownUnreached()
         unreached("(?!Quaril RGB|Quaril R7 RGB|KAV 2 RGB).*", "setProfileHotKey",
                   "a hot key is registered with the desktop, which the offscreen runs have not: the slot answers no hot key "
                   "and changes nothing"),
-        unreached("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "profileLoad",
-                  "the family asks for its profile file in a dialog of its own, which the walk does not answer (the import "
-                  "road table loads one)"),
         unreached(".*", "setEditingSoundFile|setEditingSoundFileRecording|setTimerData",
                   "the sound and timer editors work on files the walk does not make"),
         unreached(".*", "updateFW", "a firmware update is a road of its own, walked under faults by the firmware tests"),
@@ -776,7 +777,7 @@ const QList<PageCount> &pageCounts()
         pageCount("Vellin Lite", "pageSounds", {0, 0, 0, 0}),
         pageCount("Vellin Lite", "pageTimers", {0, 0, 0, 0}),
         pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageFirmware", {0, 0, 0, 0}),
-        pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageKeyAssignments", {1, 0, 0, 1}),
+        pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageKeyAssignments", {1, 1, 1, 1}),
         pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageKeyboardLuminance", {8, 8, 8, 8}),
         pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageMacroManagement", {0, 0, 0, 0}),
         pageCount("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "pageNotices", {5, 5, 5, 5}),
@@ -880,15 +881,6 @@ QStringList changedLines(const QMap<QString, QByteArray> &before, const QMap<QSt
     return lines;
 }
 
-// Changes not walked under an unplug, each with why: the family tells their failure in a box
-// of its own, and the device going while that box is open lets the program go of the window
-// under the page's handler, which ends the program.
-bool notCutUnderABox(const QString &model, const QString &name)
-{
-    static const QRegularExpression keyboards(QStringLiteral("^(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)$"));
-    static const QRegularExpression keyPage(QStringLiteral("^pageKeyAssignments .*cbFunction$"));
-    return keyboards.match(model).hasMatch() && keyPage.match(name).hasMatch();
-}
 
 // What the device and the settings held as a change starts: its fault armed then, and what the
 // program says noted from there.
@@ -1036,10 +1028,7 @@ const QList<Press> &presses()
              const QString file = ProfileDialogs::exportWithProposedName(*run.window, dialogs, uchar(shownProfile(run)));
              dialogs.answer = file;
              return !file.isEmpty();
-         },
-         // Cut past its first report, the keyboard goes while the box that tells it is open, and
-         // the program lets go of the window under the page's handler, which ends the program.
-         false},
+         }},
         {"profile switch", {QStringLiteral("btnProfile1")}, {}},
     };
     return list;
@@ -1292,8 +1281,6 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     if (!control.item || !control.item->isVisible() || !control.item->isEnabled())
                         continue;
                     const QString name = QStringLiteral("%1 %2").arg(pageName, control.key);
-                    if (fault->fault == DeviceFault::GoneAfterReports && notCutUnderABox(QLatin1String(subject->name), name))
-                        continue;
                     const std::optional<int> step = stepFor(fault, name, walkedUpTo);
                     if (!step)
                         continue;
