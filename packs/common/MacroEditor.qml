@@ -16,9 +16,14 @@ Item {
     property bool picking: false
     readonly property string currentFile: pane.currentPath
 
+    // The text as last loaded or saved: Record asks before it replaces other lines.
+    property string savedText: ""
+
     function showFile(path) {
-        if (host)
+        if (host) {
             taMacro.text = host.loadMacro(path).join("\n")
+            savedText = taMacro.text
+        }
     }
 
     function lines() {
@@ -31,8 +36,10 @@ Item {
 
     function newMacro() {
         var made = pane.newFile()
-        if (made !== "")
+        if (made !== "") {
             taMacro.text = ""
+            savedText = ""
+        }
         return made
     }
 
@@ -41,6 +48,8 @@ Item {
             return false
         var text = lines()
         var ok = host.syncMacro(currentFile, text) === 0
+        if (ok)
+            savedText = taMacro.text
         isModified = host.isMacroModified()
         // The text is saved as typed; a line the macro cannot play is named beside it.
         var problem = ok && typeof host.macroTextProblem === "function" ? host.macroTextProblem(text) : ""
@@ -57,13 +66,26 @@ Item {
     // The text before recording, back when the recording gave nothing.
     property string textBeforeRecording: ""
 
+    property bool askingToRecord: false
+    function askToRecord() {
+        if (taMacro.text !== "" && taMacro.text !== savedText) {
+            askingToRecord = true
+            btnRecordOver.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        startRecording()
+    }
+
     function startRecording() {
+        askingToRecord = false
         if (!host || recording)
             return
         textBeforeRecording = taMacro.text
         recording = host.macroRecordStart()
         if (!recording)
             host.tell(qsTr("Recording did not start."))
+        else
+            recordingKeys.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     function stopRecording() {
@@ -73,6 +95,17 @@ Item {
                                               : host.macroRecordStop(editor.recordOption())
         recording = false
         taMacro.text = recorded.length > 0 ? recorded.join("\n") : textBeforeRecording
+        if (recordingKeys.activeFocus)
+            btnRecordMacro.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // While recording, the keys typed are the recording's: none presses a button of the page
+    // (Space on "Stop recording" would end it half pressed) or moves the focus.
+    Item {
+        id: recordingKeys
+        objectName: "recordingKeys"
+        Keys.onPressed: function (event) { event.accepted = true }
+        Keys.onReleased: function (event) { event.accepted = true }
     }
 
     function writeToDevice() {
@@ -277,9 +310,10 @@ Item {
             RowLayout {
                 spacing: 6
                 Button {
+                    id: btnRecordMacro
                     objectName: "btnRecordMacro"
                     text: editor.recording ? qsTr("Stop recording") : qsTr("Record")
-                    onClicked: editor.recording ? editor.stopRecording() : editor.startRecording()
+                    onClicked: editor.recording ? editor.stopRecording() : editor.askToRecord()
                 }
                 ComboBox {
                     id: cbRecordOption
@@ -290,6 +324,30 @@ Item {
                 SpinBox { id: sbPause; objectName: "sbPause"; editable: true; visible: cbRecordOption.currentIndex === 1; from: 1; to: 10000; value: 50 }
                 CheckBox { id: chbIgnoreMouse; objectName: "chbIgnoreMouse"; text: qsTr("Keys only") }
                 Item { Layout.fillWidth: true }
+            }
+            RowLayout {
+                objectName: "rowRecordOver"
+                visible: editor.askingToRecord
+                spacing: 6
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: qsTr("The lines shown are not saved. Record over them?")
+                }
+                Button {
+                    id: btnRecordOver
+                    objectName: "btnRecordOver"
+                    text: qsTr("Record over them")
+                    onClicked: editor.startRecording()
+                }
+                Button {
+                    objectName: "btnRecordOverNo"
+                    text: qsTr("Cancel")
+                    onClicked: {
+                        editor.askingToRecord = false
+                        btnRecordMacro.forceActiveFocus(Qt.TabFocusReason)
+                    }
+                }
             }
         }
     }
