@@ -226,6 +226,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
         createSettingsWindow();
         settingsWindow->show();
         show();
+        // The keys go to the settings window, not to the main window that stands for it.
+        settingsWindow->activateWindow();
         QTimer::singleShot(versionCheckDelayMs, settingsWindow, SLOT(autoCheckKelmVersion()));
         settingsWindowState = 2;
     }

@@ -45,6 +45,8 @@ void Widget::funcOpen()
     settingsWindow->show();
     ignoreActivation = true;
     activateWindow();
+    // The keys go to the settings window.
+    settingsWindow->activateWindow();
     settingsWindowState = 2;
 }
 

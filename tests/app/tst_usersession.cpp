@@ -944,7 +944,55 @@ private slots:
     void noticesAsWritten();
     void paneTopsOfferOnlyWhatTheyDo_data();
     void paneTopsOfferOnlyWhatTheyDo();
+    void keyboardOnlyWayThrough_data();
+    void keyboardOnlyWayThrough();
 };
+
+namespace {
+
+// The item of the view that has the keys; null when the view has none of them.
+QQuickItem *keysAt(QQuickWidget *view)
+{
+    QQuickItem *item = view->quickWindow()->activeFocusItem();
+    return view->hasFocus() && item != view->quickWindow()->contentItem() && item != view->rootObject() ? item : nullptr;
+}
+
+// Whether the item or one it lies in has that object name.
+bool isOrIn(QQuickItem *item, const QString &name)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->objectName() == name)
+            return true;
+    }
+    return false;
+}
+
+// The page's controls in the order Tab takes them, from the first.
+QList<QQuickItem *> tabOrder(QQuickWidget *view)
+{
+    QList<QQuickItem *> order;
+    QQuickItem *root = view->rootObject();
+    for (QQuickItem *item = root->nextItemInFocusChain(true); item && item != root && !order.contains(item);
+         item = item->nextItemInFocusChain(true))
+        order.append(item);
+    return order;
+}
+
+// Presses Tab until the keys are on an item named name (or in it); false after limit presses.
+bool tabTo(UserSession &s, QQuickWidget *view, const QString &name, int limit = 80)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (isOrIn(keysAt(view), name))
+            return true;
+        QQuickItem *before = keysAt(view);
+        s.keys({QStringLiteral("Tab")});
+        if (!QTest::qWaitFor([&] { return keysAt(view) != before; }, 3000))
+            return false;
+    }
+    return isOrIn(keysAt(view), name);
+}
+
+} // namespace
 
 void TestUserSession::initMain()
 {
@@ -1865,6 +1913,119 @@ void TestUserSession::paneTopsOfferOnlyWhatTheyDo()
     QVERIFY(showTab(s, view, QStringLiteral("Sounds"), QStringLiteral("pageSounds")));
     QTRY_COMPARE(shownFolder(s.waitFor(view, QStringLiteral("fbSoundFileEdit"))), QStringLiteral("Sound"));
     QVERIFY(topOffersNothingDead(s, view, QStringLiteral("fbSoundFileEdit")));
+    QVERIFY(s.quitFromTray());
+}
+
+void TestUserSession::keyboardOnlyWayThrough_data()
+{
+    QTest::addColumn<const Family *>("family");
+    QTest::addColumn<bool>("chinese");
+    // Every family once, every other one in Chinese.
+    for (size_t i = 0; i < std::size(families); ++i)
+        QTest::addRow("%s%s", families[i].name, i % 2 ? ", Chinese" : "") << &families[i] << bool(i % 2);
+}
+
+// A user without a mouse: from the settings window to the device window and its controls with
+// Tab, Shift+Tab, the arrows, Space and Enter only. No click is made.
+void TestUserSession::keyboardOnlyWayThrough()
+{
+    QFETCH(const Family *, family);
+    QFETCH(bool, chinese);
+    UserSession s(QStringLiteral("keyboard-") + QString::fromLatin1(family->name).remove(QLatin1Char(' ')).toLower());
+    QVERIFY(s.preparePrograms({QLatin1String(family->pack)}));
+    QVERIFY(s.start(QLatin1String(family->productId)));
+    QmlView *list = s.program()->settingsWindow->view();
+    QQuickItem *entry = s.waitFor(list, QStringLiteral("deviceEntry"), 20000);
+    QVERIFY(entry);
+    (void)QTest::qWaitFor([&] { return !entry->property("beingRead").toBool(); }, 30000);
+    // The settings window has the keys on its first control, drawn so.
+    QTRY_VERIFY_WITH_TIMEOUT(keysAt(list), 5000);
+    QCOMPARE(keysAt(list), tabOrder(list).value(0));
+    s.shot(QStringLiteral("settings window has the keys"));
+
+    if (chinese) {
+        QVERIFY(tabTo(s, list, QStringLiteral("ddlExplainLanguage")));
+        QQuickItem *box = UserSession::find(list, QStringLiteral("ddlExplainLanguage"));
+        const int to = box->property("items").toStringList().indexOf(QStringLiteral("中文"));
+        QVERIFY(to >= 0);
+        const int from = box->property("index").toInt();
+        QStringList arrows;
+        for (int i = from; i != to; i += to > from ? 1 : -1)
+            arrows << QLatin1String(to > from ? "Down" : "Up");
+        if (!arrows.isEmpty())
+            s.keys(arrows);
+        QTRY_COMPARE(s.program()->languageIndex(), to);
+        QTRY_COMPARE(UserSession::find(list, QStringLiteral("text:设备")) != nullptr, true);
+        s.shot(QStringLiteral("chinese chosen with the arrows"));
+    }
+
+    // Shift+Tab goes back to the list's entry, Enter opens its window.
+    QVERIFY(tabTo(s, list, QStringLiteral("deviceEntry")));
+    s.shot(QStringLiteral("device entry has the keys"));
+    s.keys({QStringLiteral("Return")});
+    DevicePageWindow *window = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        window = qobject_cast<DevicePageWindow *>(s.program()->settingsWindow->deviceWindow(s.program()->foundDevices.first().did));
+        return window && window->isVisible();
+    }, 20000));
+    QQuickWidget *view = window->view();
+    HIDDevice *device = s.program()->devices.first();
+    QVERIFY(device);
+
+    // The window opens with the keys on its first control.
+    QTRY_VERIFY_WITH_TIMEOUT(keysAt(view), 5000);
+    const QList<QQuickItem *> order = tabOrder(view);
+    QVERIFY(order.size() > 10);
+    QCOMPARE(keysAt(view), order.first());
+    s.shot(QStringLiteral("device window has the keys"));
+
+    // Tab takes every control in turn and comes round to the first; Shift+Tab goes back.
+    QList<QQuickItem *> reached{keysAt(view)};
+    const QMetaObject::Connection following = QObject::connect(view->quickWindow(), &QQuickWindow::activeFocusItemChanged, view, [&] {
+        if (QQuickItem *item = keysAt(view); item && item != reached.last())
+            reached.append(item);
+    });
+    s.keys(QStringList(order.size() - 1, QStringLiteral("Tab")));
+    QTRY_COMPARE(keysAt(view), order.last());
+    QObject::disconnect(following);
+    QCOMPARE(reached, order);
+    s.keys({QStringLiteral("Tab")});
+    QTRY_COMPARE(keysAt(view), order.first());
+    s.keys({QStringLiteral("shift+Tab")});
+    QTRY_COMPARE(keysAt(view), order.last());
+
+    // Space on a profile's button makes it the active one, Enter on another too.
+    s.keys({QStringLiteral("Tab")});
+    QTRY_COMPARE(keysAt(view), order.first());
+    QVERIFY(tabTo(s, view, QStringLiteral("btnProfile1")));
+    s.keys({QStringLiteral("space")});
+    QTRY_COMPARE(family->currentProfile(device), 1);
+    QVERIFY(tabTo(s, view, QStringLiteral("btnProfile2")));
+    s.keys({QStringLiteral("Return")});
+    QTRY_COMPARE(family->currentProfile(device), 2);
+    s.shot(QStringLiteral("profile chosen with space and enter"));
+
+    // The hot key is typed into its field, and Tab leaves it.
+    if (UserSession::find(view, QStringLiteral("tfHotKey"))) {
+        QVERIFY(tabTo(s, view, QStringLiteral("tfHotKey")));
+        s.keys({QStringLiteral("ctrl+alt+7")});
+        QTRY_COMPARE(UserSession::find(view, QStringLiteral("tfHotKey"))->property("text").toString(),
+                     QStringLiteral("Ctrl+Alt+7"));
+        QString stored;
+        QVERIFY(QMetaObject::invokeMethod(window, "getProfileHotKey", Q_RETURN_ARG(QString, stored), Q_ARG(int, 2)));
+        QCOMPARE(stored, QStringLiteral("Ctrl+Alt+7"));
+        s.keys({QStringLiteral("Tab")});
+        QTRY_VERIFY(keysAt(view) && !isOrIn(keysAt(view), QStringLiteral("tfHotKey")));
+        s.shot(QStringLiteral("hot key typed and left with tab"));
+    }
+
+    // "Devices" with Space leads back to the list, which has the keys again.
+    s.keys({QStringLiteral("shift+Tab")});
+    QVERIFY(tabTo(s, view, QStringLiteral("btnDeviceList"), int(order.size()) + 5));
+    s.keys({QStringLiteral("space")});
+    QTRY_VERIFY(!window->isVisible());
+    QTRY_VERIFY(keysAt(list));
+    s.shot(QStringLiteral("back at the list"));
     QVERIFY(s.quitFromTray());
 }
 
