@@ -277,6 +277,9 @@ Item {
                     objectName: "taMacro"
                     font.family: "monospace"
                     placeholderText: "Sleep, 50"
+                    // A macro line holds no tab: Tab and Shift+Tab go on to the next control.
+                    Keys.onTabPressed: function (event) { nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason) }
+                    Keys.onBacktabPressed: function (event) { nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason) }
                 }
             }
             RowLayout {
@@ -288,6 +291,12 @@ Item {
                     readOnly: true
                     placeholderText: qsTr("press a key")
                     Keys.onPressed: function (event) {
+                        // Tab and Shift+Tab go on to the next control; a Tab line is recorded.
+                        if ((event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                                && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))) {
+                            event.accepted = false
+                            return
+                        }
                         event.accepted = true
                         var shown = editor.keyTyped(event.modifiers, event.key)
                         if (shown !== "")

@@ -946,6 +946,8 @@ private slots:
     void paneTopsOfferOnlyWhatTheyDo();
     void keyboardOnlyWayThrough_data();
     void keyboardOnlyWayThrough();
+    void recordingKeepsItsKeys_data();
+    void recordingKeepsItsKeys();
 };
 
 namespace {
@@ -986,9 +988,12 @@ bool tabTo(UserSession &s, QQuickWidget *view, const QString &name, int limit = 
             return true;
         QQuickItem *before = keysAt(view);
         s.keys({QStringLiteral("Tab")});
-        if (!QTest::qWaitFor([&] { return keysAt(view) != before; }, 3000))
+        if (!QTest::qWaitFor([&] { return keysAt(view) != before; }, 3000)) {
+            qWarning() << "Tab on" << before << "moved no focus on the way to" << name;
             return false;
+        }
     }
+    qWarning() << "Tab did not reach" << name << "; it is on" << keysAt(view);
     return isOrIn(keysAt(view), name);
 }
 
@@ -2026,6 +2031,59 @@ void TestUserSession::keyboardOnlyWayThrough()
     QTRY_VERIFY(!window->isVisible());
     QTRY_VERIFY(keysAt(list));
     s.shot(QStringLiteral("back at the list"));
+    QVERIFY(s.quitFromTray());
+}
+
+void TestUserSession::recordingKeepsItsKeys_data()
+{
+    QTest::addColumn<const Family *>("family");
+    // A mouse and a keyboard: the editor is the same on every family.
+    QTest::newRow(families[0].name) << &families[0];
+    QTest::newRow(families[1].name) << &families[1];
+}
+
+// Started with Space on its button, a recording takes the keys typed, Space and Enter among
+// them, without pressing the page's buttons; it leaves no key down and starts with no key's
+// release. Record again over the lines it gave asks first.
+void TestUserSession::recordingKeepsItsKeys()
+{
+    QFETCH(const Family *, family);
+    UserSession s(QStringLiteral("recording-") + QString::fromLatin1(family->name).toLower());
+    QVERIFY(s.preparePrograms({QLatin1String(family->pack)}));
+    QVERIFY(s.start(QLatin1String(family->productId)));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QQuickWidget *view = window->view();
+    QVERIFY(showTab(s, view, QStringLiteral("Macros"), QStringLiteral("pageMacroManagement")));
+    QQuickItem *editor = UserSession::find(view, QStringLiteral("pageMacroManagement"));
+    QVERIFY(tabTo(s, view, QStringLiteral("btnRecordMacro"), 200));
+    s.keys({QStringLiteral("space")});
+    QTRY_VERIFY(editor->property("recording").toBool());
+    s.keys({QStringLiteral("b"), QStringLiteral("space"), QStringLiteral("Return"), QStringLiteral("Tab")});
+    // None of them ended it or took the keys from it.
+    QTest::qWait(300);
+    QVERIFY(editor->property("recording").toBool());
+    QVERIFY(isOrIn(keysAt(view), QStringLiteral("recordingKeys")));
+    s.shot(QStringLiteral("recording with keys typed"));
+    QVERIFY(s.click(view, QStringLiteral("btnRecordMacro")));
+    QTRY_VERIFY(!editor->property("recording").toBool());
+    const QStringList lines = textOf(view, QStringLiteral("taMacro")).split(QLatin1Char('\n'));
+    const QStringList keyLines = lines.filter(QRegularExpression(QStringLiteral("^Send ")));
+    QCOMPARE(keyLines, (QStringList{"Send {b down}", "Send {b up}", "Send {Space down}", "Send {Space up}",
+                                    "Send {Enter down}", "Send {Enter up}", "Send {Tab down}", "Send {Tab up}"}));
+    s.shot(QStringLiteral("recording stopped"));
+
+    // The lines are not saved: Record asks, and Cancel keeps them.
+    QVERIFY(tabTo(s, view, QStringLiteral("btnRecordMacro"), 200));
+    s.keys({QStringLiteral("space")});
+    QTRY_VERIFY(UserSession::find(view, QStringLiteral("rowRecordOver")));
+    QVERIFY(!editor->property("recording").toBool());
+    QTRY_VERIFY(isOrIn(keysAt(view), QStringLiteral("btnRecordOver")));
+    s.shot(QStringLiteral("record over unsaved lines asks"));
+    s.keys({QStringLiteral("Tab"), QStringLiteral("Return")});
+    QTRY_VERIFY(!UserSession::find(view, QStringLiteral("rowRecordOver")));
+    QVERIFY(!editor->property("recording").toBool());
+    QCOMPARE(textOf(view, QStringLiteral("taMacro")).split(QLatin1Char('\n')), lines);
     QVERIFY(s.quitFromTray());
 }
 
