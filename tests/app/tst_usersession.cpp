@@ -980,6 +980,18 @@ QList<QQuickItem *> tabOrder(QQuickWidget *view)
     return order;
 }
 
+// Presses Tab until the keys are on that item; false after limit presses.
+bool tabTo(UserSession &s, QQuickWidget *view, QQuickItem *target, int limit)
+{
+    for (int i = 0; i < limit && keysAt(view) != target; ++i) {
+        QQuickItem *before = keysAt(view);
+        s.keys({QStringLiteral("Tab")});
+        if (!QTest::qWaitFor([&] { return keysAt(view) != before; }, 3000))
+            return false;
+    }
+    return keysAt(view) == target;
+}
+
 // Presses Tab until the keys are on an item named name (or in it); false after limit presses.
 bool tabTo(UserSession &s, QQuickWidget *view, const QString &name, int limit = 80)
 {
@@ -995,6 +1007,48 @@ bool tabTo(UserSession &s, QQuickWidget *view, const QString &name, int limit = 
     }
     qWarning() << "Tab did not reach" << name << "; it is on" << keysAt(view);
     return isOrIn(keysAt(view), name);
+}
+
+// The tabs of the window's pages that can be chosen.
+QList<QQuickItem *> pageTabs(QQuickItem *item)
+{
+    QList<QQuickItem *> tabs;
+    if (item->inherits("QQuickTabButton") && item->isVisible() && item->isEnabled())
+        tabs.append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        tabs += pageTabs(child);
+    return tabs;
+}
+
+// Tab pressed once for each control of the page from the one that has the keys: it takes
+// every one in the page's order and comes round to where it began. Empty, or what went wrong.
+QString tabsRound(UserSession &s, QQuickWidget *view)
+{
+    QQuickItem *start = keysAt(view);
+    const QList<QQuickItem *> order = tabOrder(view);
+    const qsizetype at = order.indexOf(start);
+    if (at < 0)
+        return QStringLiteral("the keys are on no control of the page");
+    QList<QQuickItem *> expected = order.mid(at + 1) + order.mid(0, at + 1);
+    QList<QQuickItem *> reached;
+    const QMetaObject::Connection following = QObject::connect(view->quickWindow(), &QQuickWindow::activeFocusItemChanged, view, [&] {
+        if (QQuickItem *item = keysAt(view); item && (reached.isEmpty() || item != reached.last()))
+            reached.append(item);
+    });
+    s.keys(QStringList(order.size(), QStringLiteral("Tab")));
+    (void)QTest::qWaitFor([&] { return reached.size() >= expected.size(); }, 5000);
+    QObject::disconnect(following);
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        if (i >= reached.size() || reached.at(i) != expected.at(i)) {
+            QQuickItem *stuck = i > 0 && i <= reached.size() ? reached.at(i - 1) : start;
+            return QStringLiteral("Tab went no further than %1 \"%2\" (%3 of %4 controls)")
+                .arg(QString::fromLatin1(stuck->metaObject()->className()), stuck->objectName())
+                .arg(i)
+                .arg(expected.size());
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -1999,10 +2053,23 @@ void TestUserSession::keyboardOnlyWayThrough()
     s.keys({QStringLiteral("shift+Tab")});
     QTRY_COMPARE(keysAt(view), order.last());
 
+    // Every page, chosen with Space on its tab: Tab takes each of its controls in turn.
+    const QList<QQuickItem *> tabs = pageTabs(view->rootObject());
+    QVERIFY(tabs.size() > 1);
+    for (QQuickItem *tab : tabs) {
+        const QString name = tab->property("text").toString();
+        QVERIFY2(tabTo(s, view, tab, 400), qPrintable(name));
+        s.keys({QStringLiteral("space")});
+        QTRY_VERIFY2(tab->property("checked").toBool(), qPrintable(name));
+        // A page is made once it is first shown.
+        QTest::qWait(500);
+        const QString why = tabsRound(s, view);
+        QVERIFY2(why.isEmpty(), qPrintable(name + QStringLiteral(": ") + why));
+        s.shot(QStringLiteral("page %1 gone round with tab").arg(name));
+    }
+
     // Space on a profile's button makes it the active one, Enter on another too.
-    s.keys({QStringLiteral("Tab")});
-    QTRY_COMPARE(keysAt(view), order.first());
-    QVERIFY(tabTo(s, view, QStringLiteral("btnProfile1")));
+    QVERIFY(tabTo(s, view, QStringLiteral("btnProfile1"), 400));
     s.keys({QStringLiteral("space")});
     QTRY_COMPARE(family->currentProfile(device), 1);
     QVERIFY(tabTo(s, view, QStringLiteral("btnProfile2")));
