@@ -2018,7 +2018,14 @@ void TestUserSession::keyboardOnlyWayThrough()
         s.shot(QStringLiteral("chinese chosen with the arrows"));
     }
 
-    // Shift+Tab goes back to the list's entry, Enter opens its window.
+    // Enter ticks a box of the settings window.
+    QVERIFY(tabTo(s, list, QStringLiteral("chbAutoSaveWhenKelmExit")));
+    QQuickItem *autoSave = UserSession::find(list, QStringLiteral("chbAutoSaveWhenKelmExit"));
+    const bool wasTicked = autoSave->property("checked").toBool();
+    s.keys({QStringLiteral("Return")});
+    QTRY_COMPARE(autoSave->property("checked").toBool(), !wasTicked);
+
+    // Tab comes round to the list's entry, Enter opens its window.
     QVERIFY(tabTo(s, list, QStringLiteral("deviceEntry")));
     s.shot(QStringLiteral("device entry has the keys"));
     s.keys({QStringLiteral("Return")});
