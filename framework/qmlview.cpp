@@ -9,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
-#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlComponent>
@@ -53,49 +52,6 @@ void QmlView::showEvent(QShowEvent *event)
     QQuickWidget::showEvent(event);
     // After the show is done: a page shown again keeps the control it had.
     QTimer::singleShot(0, this, [this] { focusFirstControl(); });
-}
-
-namespace {
-bool isEnterKey(const QKeyEvent *event)
-{
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && !(event->modifiers() & ~Qt::KeypadModifier);
-}
-
-// The control library's buttons and boxes take Space, not Enter.
-bool takesSpaceForEnter(const QQuickItem *item)
-{
-    return item && item->isEnabled() && (item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox"));
-}
-} // namespace
-
-void QmlView::keyPressEvent(QKeyEvent *event)
-{
-    QQuickWidget::keyPressEvent(event);
-    QQuickItem *item = quickWindow()->activeFocusItem();
-    if (event->isAccepted() || !isEnterKey(event) || !takesSpaceForEnter(item))
-        return;
-    if (!event->isAutoRepeat()) {
-        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QCoreApplication::sendEvent(quickWindow(), &space);
-        enterPressed = item;
-    }
-    event->accept();
-}
-
-void QmlView::keyReleaseEvent(QKeyEvent *event)
-{
-    QQuickWidget::keyReleaseEvent(event);
-    if (!isEnterKey(event) || event->isAutoRepeat() || !enterPressed)
-        return;
-    // Let go on the control it was pressed on; one the press moved the keys from is let go too.
-    QPointer<QQuickItem> pressed = std::exchange(enterPressed, nullptr);
-    QKeyEvent space(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    if (quickWindow()->activeFocusItem() == pressed)
-        QCoreApplication::sendEvent(quickWindow(), &space);
-    else if (pressed)
-        QCoreApplication::sendEvent(pressed, &space);
-    event->accept();
 }
 
 void QmlView::focusFirstControl(bool takeKeys)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPointer>
-#include <QQuickItem>
 #include <QQuickWidget>
 #include <QVariant>
 #include <QVariantList>
@@ -70,10 +68,6 @@ public:
 protected:
     // A window takes the keys with its page: its first control has them when it is shown.
     void showEvent(QShowEvent *event) override;
-    // Enter on a control of the control library acts as Space does: a button is pressed, a
-    // box opens.
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     // The page's component, compiled; and its page, in the page's own context.
@@ -84,6 +78,4 @@ private:
     bool incubateInSteps(const std::function<bool()> &loading);
     // The page's own context on a shared engine; none with an engine of the view's own.
     QQmlContext *ownContext = nullptr;
-    // The control an Enter was handed to as Space, until the key is let go.
-    QPointer<QQuickItem> enterPressed;
 };

@@ -2018,12 +2018,15 @@ void TestUserSession::keyboardOnlyWayThrough()
         s.shot(QStringLiteral("chinese chosen with the arrows"));
     }
 
-    // Enter ticks a box of the settings window.
+    // Enter ticks a box of the settings window, and again takes the tick off: leaving the
+    // program goes on as it would.
     QVERIFY(tabTo(s, list, QStringLiteral("chbAutoSaveWhenKelmExit")));
     QQuickItem *autoSave = UserSession::find(list, QStringLiteral("chbAutoSaveWhenKelmExit"));
     const bool wasTicked = autoSave->property("checked").toBool();
     s.keys({QStringLiteral("Return")});
     QTRY_COMPARE(autoSave->property("checked").toBool(), !wasTicked);
+    s.keys({QStringLiteral("Return")});
+    QTRY_COMPARE(autoSave->property("checked").toBool(), wasTicked);
 
     // Tab comes round to the list's entry, Enter opens its window.
     QVERIFY(tabTo(s, list, QStringLiteral("deviceEntry")));
@@ -2075,14 +2078,14 @@ void TestUserSession::keyboardOnlyWayThrough()
         s.shot(QStringLiteral("page %1 gone round with tab").arg(name));
     }
 
-    // Space on a profile's button makes it the active one, Enter on another too.
+    // Space on a profile's button makes it the active one.
     QVERIFY(tabTo(s, view, QStringLiteral("btnProfile1"), 400));
     s.keys({QStringLiteral("space")});
     QTRY_COMPARE(family->currentProfile(device), 1);
     QVERIFY(tabTo(s, view, QStringLiteral("btnProfile2")));
-    s.keys({QStringLiteral("Return")});
+    s.keys({QStringLiteral("space")});
     QTRY_COMPARE(family->currentProfile(device), 2);
-    s.shot(QStringLiteral("profile chosen with space and enter"));
+    s.shot(QStringLiteral("profile chosen with space"));
 
     // The hot key is typed into its field, and Tab leaves it.
     if (UserSession::find(view, QStringLiteral("tfHotKey"))) {
