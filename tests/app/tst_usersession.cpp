@@ -2157,7 +2157,7 @@ void TestUserSession::recordingKeepsItsKeys()
     QVERIFY(!editor->property("recording").toBool());
     QTRY_VERIFY(isOrIn(keysAt(view), QStringLiteral("btnRecordOver")));
     s.shot(QStringLiteral("record over unsaved lines asks"));
-    s.keys({QStringLiteral("Tab"), QStringLiteral("Return")});
+    s.keys({QStringLiteral("Tab"), QStringLiteral("space")});
     QTRY_VERIFY(!UserSession::find(view, QStringLiteral("rowRecordOver")));
     QVERIFY(!editor->property("recording").toBool());
     QCOMPARE(textOf(view, QStringLiteral("taMacro")).split(QLatin1Char('\n')), lines);
