@@ -671,6 +671,9 @@ void KELM::showDevice(int did, QString path)
     nameAsListed(window, did);
     window->move(pagesRect().topLeft());
     window->show();
+    // The device window lies over the list: it takes the keys, on its first control.
+    if (auto *view = window->findChild<QmlView *>())
+        QTimer::singleShot(0, view, [view] { view->focusFirstControl(true); });
     new OpeningClickGuard(window);
     // The list's hint bar stays in sight below a device window: its hint is not the device's.
     hint(QString());

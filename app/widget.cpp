@@ -233,6 +233,9 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
         createSettingsWindow();
         settingsWindow->show();
         show();
+        // The keys go to the settings window, not to the main window that stands for it: once
+        // the main window's own activation has come, which would open the settings again.
+        QTimer::singleShot(0, settingsWindow, [window = settingsWindow] { window->activateWindow(); });
         QTimer::singleShot(versionCheckDelayMs, settingsWindow, SLOT(autoCheckKelmVersion()));
         settingsWindowState = 2;
     }

@@ -3,6 +3,7 @@
 #include "app/widget.h"
 
 #include "app/osd.h"
+#include "framework/profilehotkey.h"
 #include "platform/foreground/foregroundapp.h"
 #include "platform/hid/hidbus.h"
 #include "platform/input/desktopinput.h"
@@ -57,6 +58,11 @@ void Widget::registerGlobalShortcuts()
     clearGlobalShortcuts();
     unregisteredHotKeys.clear();
     for (const QString &text : std::as_const(texts)) {
+        // One stored before such keys were refused is never taken from the other programs.
+        if (const QString typed = ProfileHotKey::typingRefusal(text); !typed.isEmpty()) {
+            unregisteredHotKeys.insert(text, typed);
+            continue;
+        }
         auto *shortcut = new GlobalShortcut(this);
         if (shortcut->setShortcut(QKeySequence(text, QKeySequence::PortableText))) {
             connect(shortcut, &GlobalShortcut::activated, this, &Widget::shortcutCallBack);

@@ -45,6 +45,8 @@ void Widget::funcOpen()
     settingsWindow->show();
     ignoreActivation = true;
     activateWindow();
+    // The keys go to the settings window, once the main window's activation has come.
+    QTimer::singleShot(0, settingsWindow, [window = settingsWindow] { window->activateWindow(); });
     settingsWindowState = 2;
 }
 

@@ -16,6 +16,10 @@ namespace ProfileHotKey {
 QString assign(const QString &text, const QStringList &otherProfilesKeys,
                const std::function<void(const QString &)> &store);
 
+// Why a key people type with (a letter, Space, Tab, Esc, Enter, an arrow, alone or with Shift)
+// is no hot key; "" for any other text. assign() refuses such keys and none is registered.
+QString typingRefusal(const QString &text);
+
 // Why the last assign() stored nothing; empty after one that stored.
 QString lastRefusal();
 

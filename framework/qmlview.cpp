@@ -18,6 +18,7 @@
 #include <QQmlIncubator>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QSGRendererInterface>
 
 #include <utility>
@@ -36,12 +37,39 @@ void QmlView::chooseRenderer()
 QmlView::QmlView(QWidget *parent) : QQuickWidget(parent)
 {
     setResizeMode(QQuickWidget::SizeRootObjectToView);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QmlView::QmlView(QQmlEngine *engine, QWidget *parent)
     : QQuickWidget(engine, parent), ownContext(new QQmlContext(engine->rootContext(), this))
 {
     setResizeMode(QQuickWidget::SizeRootObjectToView);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void QmlView::showEvent(QShowEvent *event)
+{
+    QQuickWidget::showEvent(event);
+    // After the show is done: a page shown again keeps the control it had.
+    QTimer::singleShot(0, this, [this] { focusFirstControl(); });
+}
+
+void QmlView::focusFirstControl(bool takeKeys)
+{
+    if (!isVisible())
+        return;
+    QWidget *holder = window()->focusWidget();
+    if (takeKeys || !holder || holder == window() || !holder->isVisible())
+        setFocus(Qt::ActiveWindowFocusReason);
+    if (takeKeys && !window()->isActiveWindow())
+        window()->activateWindow();
+    QQuickItem *root = rootObject();
+    QQuickItem *focused = quickWindow()->activeFocusItem();
+    if (!root || (focused && focused != quickWindow()->contentItem() && focused != root))
+        return;
+    QQuickItem *first = root->nextItemInFocusChain(true);
+    if (first && first != root)
+        first->forceActiveFocus(Qt::TabFocusReason);
 }
 
 QQmlEngine *QmlView::sharedEngine()

@@ -61,6 +61,14 @@ public:
     bool makeLoaded(const QString &loaderName, const char *activeProperty = "made");
     QVariant objectProperty(const QString &objectName, const char *property) const;
 
+    // Gives the keys to the page's first control, unless one of its items has them already;
+    // the view takes them from the window's other widgets when takeKeys, else only when none has them.
+    void focusFirstControl(bool takeKeys = false);
+
+protected:
+    // A window takes the keys with its page: its first control has them when it is shown.
+    void showEvent(QShowEvent *event) override;
+
 private:
     // The page's component, compiled; and its page, in the page's own context.
     QQmlComponent *compile(const QUrl &source);

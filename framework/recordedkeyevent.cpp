@@ -2,6 +2,8 @@
 
 #include "framework/keynames.h"
 
+#include <QRegularExpression>
+
 QStringList recordedMacroLines(QList<RecordedKeyEvent> events, int option, bool ignoreMouse, bool dropLast,
                                QString (*keyName)(uint msVirtualKeyCode))
 {
@@ -43,4 +45,38 @@ QStringList recordedMacroLines(QList<RecordedKeyEvent> events, int option, bool 
         lastLineTime = e.time;
     }
     return lines;
+}
+
+QStringList keysLetGo(const QStringList &lines, int option)
+{
+    static const QRegularExpression keyLine(QStringLiteral("^Send \\{(.+) (down|up)\\}$"));
+    QStringList out;
+    QStringList held;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = keyLine.match(line);
+        if (m.hasMatch()) {
+            const QString name = m.captured(1);
+            if (m.captured(2) == QLatin1String("down")) {
+                if (!held.contains(name))
+                    held.append(name);
+            } else if (!held.removeOne(name)) {
+                // Its press was not recorded: the pause before it goes with it, or the pointer
+                // move of a button.
+                while (!out.isEmpty() && (out.last().startsWith(QLatin1String("Sleep, "))
+                                          || out.last().startsWith(QLatin1String("MouseMove, "))))
+                    out.removeLast();
+                continue;
+            }
+        }
+        // Nothing is waited for before the first line.
+        if (out.isEmpty() && line.startsWith(QLatin1String("Sleep, ")))
+            continue;
+        out.append(line);
+    }
+    for (const QString &name : std::as_const(held)) {
+        if (option > 0)
+            out.append(QStringLiteral("Sleep, %1").arg(option));
+        out.append(QStringLiteral("Send {%1 up}").arg(name));
+    }
+    return out;
 }

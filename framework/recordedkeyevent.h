@@ -18,3 +18,9 @@ struct RecordedKeyEvent
 // macro name (empty: the event is skipped); null for the common names.
 QStringList recordedMacroLines(QList<RecordedKeyEvent> events, int option, bool ignoreMouse, bool dropLast,
                                QString (*keyName)(uint msVirtualKeyCode) = nullptr);
+
+// A recording's lines as a macro that leaves no key down: an up whose press came before the
+// recording began (the key that started it) is left out with its pause, and each key still
+// held at the end (the one that ended it) is let go, in the order they were pressed, after a
+// pause of option when it is above 0.
+QStringList keysLetGo(const QStringList &lines, int option);

@@ -16,6 +16,7 @@
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "framework/recordedkeyevent.h"
 #include "platform/shortcut/globalshortcut.h"
 #include "platform/input/desktopinput.h"
 
@@ -866,7 +867,7 @@ QStringList DevicePageWindow::macroRecordStop(int option, bool ignoreMouse)
         if (!lines.isEmpty() && lines.last().startsWith(QLatin1String("MouseMove, ")))
             lines.removeLast();
     }
-    return lines;
+    return keysLetGo(lines, option);
 }
 
 QStringList DevicePageWindow::parseMacroRecords(int option, bool ignoreMouse)

@@ -19,9 +19,14 @@ Item {
     // they would read as a macro still there.
     onCurrentFileChanged: if (currentFile === "" && !recording) taMacro.text = ""
 
+    // The text as last loaded or saved: Record asks before it replaces other lines.
+    property string savedText: ""
+
     function showFile(path) {
-        if (host)
+        if (host) {
             taMacro.text = host.loadMacro(path).join("\n")
+            savedText = taMacro.text
+        }
     }
 
     function lines() {
@@ -34,8 +39,10 @@ Item {
 
     function newMacro() {
         var made = pane.newFile()
-        if (made !== "")
+        if (made !== "") {
             taMacro.text = ""
+            savedText = ""
+        }
         return made
     }
 
@@ -44,6 +51,8 @@ Item {
             return false
         var text = lines()
         var ok = host.syncMacro(currentFile, text) === 0
+        if (ok)
+            savedText = taMacro.text
         isModified = host.isMacroModified()
         // The text is saved as typed; a line the macro cannot play is named beside it.
         var problem = ok && typeof host.macroTextProblem === "function" ? host.macroTextProblem(text) : ""
@@ -62,13 +71,26 @@ Item {
     // The text before recording, back when the recording gave nothing.
     property string textBeforeRecording: ""
 
+    property bool askingToRecord: false
+    function askToRecord() {
+        if (taMacro.text !== "" && taMacro.text !== savedText) {
+            askingToRecord = true
+            btnRecordOver.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        startRecording()
+    }
+
     function startRecording() {
+        askingToRecord = false
         if (!host || recording)
             return
         textBeforeRecording = taMacro.text
         recording = host.macroRecordStart()
         if (!recording)
             host.tell(qsTr("Recording did not start."))
+        else
+            recordingKeys.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     function stopRecording() {
@@ -78,6 +100,17 @@ Item {
                                               : host.macroRecordStop(editor.recordOption())
         recording = false
         taMacro.text = recorded.length > 0 ? recorded.join("\n") : textBeforeRecording
+        if (recordingKeys.activeFocus)
+            btnRecordMacro.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // While recording, the keys typed are the recording's: none presses a button of the page
+    // (Space on "Stop recording" would end it half pressed) or moves the focus.
+    Item {
+        id: recordingKeys
+        objectName: "recordingKeys"
+        Keys.onPressed: function (event) { event.accepted = true }
+        Keys.onReleased: function (event) { event.accepted = true }
     }
 
     function writeToDevice() {
@@ -249,6 +282,9 @@ Item {
                     objectName: "taMacro"
                     font.family: "monospace"
                     placeholderText: "Sleep, 50"
+                    // A macro line holds no tab: Tab and Shift+Tab go on to the next control.
+                    Keys.onTabPressed: function (event) { nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason) }
+                    Keys.onBacktabPressed: function (event) { nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason) }
                 }
             }
             RowLayout {
@@ -260,6 +296,12 @@ Item {
                     readOnly: true
                     placeholderText: qsTr("press a key")
                     Keys.onPressed: function (event) {
+                        // Tab and Shift+Tab go on to the next control; a Tab line is recorded.
+                        if ((event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                                && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))) {
+                            event.accepted = false
+                            return
+                        }
                         event.accepted = true
                         var shown = editor.keyTyped(event.modifiers, event.key)
                         if (shown !== "")
@@ -282,9 +324,10 @@ Item {
             RowLayout {
                 spacing: 6
                 Button {
+                    id: btnRecordMacro
                     objectName: "btnRecordMacro"
                     text: editor.recording ? qsTr("Stop recording") : qsTr("Record")
-                    onClicked: editor.recording ? editor.stopRecording() : editor.startRecording()
+                    onClicked: editor.recording ? editor.stopRecording() : editor.askToRecord()
                 }
                 ComboBox {
                     id: cbRecordOption
@@ -295,6 +338,30 @@ Item {
                 SpinBox { id: sbPause; objectName: "sbPause"; editable: true; visible: cbRecordOption.currentIndex === 1; from: 1; to: 10000; value: 50 }
                 CheckBox { id: chbIgnoreMouse; objectName: "chbIgnoreMouse"; text: qsTr("Keys only") }
                 Item { Layout.fillWidth: true }
+            }
+            RowLayout {
+                objectName: "rowRecordOver"
+                visible: editor.askingToRecord
+                spacing: 6
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: qsTr("The lines shown are not saved. Record over them?")
+                }
+                Button {
+                    id: btnRecordOver
+                    objectName: "btnRecordOver"
+                    text: qsTr("Record over them")
+                    onClicked: editor.startRecording()
+                }
+                Button {
+                    objectName: "btnRecordOverNo"
+                    text: qsTr("Cancel")
+                    onClicked: {
+                        editor.askingToRecord = false
+                        btnRecordMacro.forceActiveFocus(Qt.TabFocusReason)
+                    }
+                }
             }
         }
     }

@@ -67,7 +67,7 @@ Item {
         onClicked: box.userToggle()
     }
     Keys.onPressed: function(event) {
-        if (event.key === Qt.Key_Space) {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
             event.accepted = true
             box.userToggle()
         }

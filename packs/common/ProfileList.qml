@@ -209,11 +209,23 @@ Pane {
                     menu.host.endSettingProfileHotKey()
             }
             Keys.onPressed: function (event) {
+                var modifiers = event.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+                // Tab and Shift+Tab go on to the next control, as everywhere else.
+                if ((event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                        && (modifiers & ~Qt.ShiftModifier) === 0) {
+                    event.accepted = false
+                    return
+                }
                 event.accepted = true
                 if (!menu.host)
                     return
+                // Esc leaves the stored key as it was.
+                if (event.key === Qt.Key_Escape && modifiers === 0) {
+                    menu.hotKeyMessage = ""
+                    tfHotKey.text = menu.host.getProfileHotKey(menu.currentProfile)
+                    return
+                }
                 // Backspace or Delete alone clears; with a modifier they are a hot key.
-                var modifiers = event.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
                 if ((event.key === Qt.Key_Backspace || event.key === Qt.Key_Delete) && modifiers === 0) {
                     menu.setHotKey("")
                     return

@@ -633,6 +633,13 @@
     </message>
 </context>
 <context>
+    <name>HotKey</name>
+    <message>
+        <source>%1 is a key for typing: a hot key needs Ctrl, Alt or Win with it.</source>
+        <translation>%1 是打字用的键：热键须同时按住 Ctrl、Alt 或 Win。</translation>
+    </message>
+</context>
+<context>
     <name>HeadsetPage</name>
     <message>
         <source>No headset is connected.</source>
@@ -2066,6 +2073,18 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>The macro could not be saved: %1</source>
         <translation>宏未能保存：%1</translation>
+    </message>
+    <message>
+        <source>The lines shown are not saved. Record over them?</source>
+        <translation>显示的内容尚未保存。要录制覆盖它们吗？</translation>
+    </message>
+    <message>
+        <source>Record over them</source>
+        <translation>录制覆盖</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Macro saved.</source>

@@ -100,6 +100,8 @@ private slots:
     void combinationAnotherClientHoldsIsRefused();
     void combinationAnotherProfileHoldsIsRefused_data();
     void combinationAnotherProfileHoldsIsRefused();
+    void typingKeysAreNoHotKeys_data();
+    void typingKeysAreNoHotKeys();
 
 private:
     QQuickItem *item(const char *name) const
@@ -347,6 +349,77 @@ void TestHotKeyField::combinationAnotherProfileHoldsIsRefused()
     XSync(x, 0);
     press(x, {XK_Control_L, XK_Alt_L, XK_1});
     QTRY_COMPARE(currentProfile(device), holder);
+}
+
+void TestHotKeyField::typingKeysAreNoHotKeys_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<KeySyms>("keys");
+    // 1: the focus moves on, -1: back, 0: it stays in the field.
+    QTest::addColumn<int>("focusMoves");
+    // The page says why the key is refused; Tab, Shift+Tab and Esc say nothing.
+    QTest::addColumn<bool>("refused");
+    struct Typed
+    {
+        const char *name;
+        KeySyms keys;
+        int focusMoves;
+        bool refused;
+    };
+    const Typed typed[] = {
+        {"Tab", {XK_Tab}, 1, false},
+        {"Shift+Tab", {XK_Shift_L, XK_Tab}, -1, false},
+        {"Esc", {XK_Escape}, 0, false},
+        {"A", {XK_a}, 0, true},
+        {"Enter", {XK_Return}, 0, true},
+        {"Space", {XK_space}, 0, true},
+        {"Shift+A", {XK_Shift_L, XK_a}, 0, true},
+    };
+    // The field is the same on every family: two of them.
+    for (int f : {0, 1}) {
+        for (const Typed &t : typed)
+            QTest::addRow("%s: %s", Families[f].name, t.name) << f << t.keys << t.focusMoves << t.refused;
+    }
+}
+
+// A key typed with is never stored: Tab would switch profiles in every terminal. Tab and
+// Shift+Tab go on to the neighbouring controls, Esc leaves the stored key.
+void TestHotKeyField::typingKeysAreNoHotKeys()
+{
+    QFETCH(int, family);
+    QFETCH(KeySyms, keys);
+    QFETCH(int, focusMoves);
+    QFETCH(bool, refused);
+    open(Families[family]);
+    const int profile = currentProfile(device);
+    QString kept;
+    QVERIFY(QMetaObject::invokeMethod(window, "setProfileHotKey", Q_RETURN_ARG(QString, kept), Q_ARG(int, profile),
+                                      Q_ARG(QString, QStringLiteral("Ctrl+F8"))));
+    QCOMPARE(kept, QStringLiteral("Ctrl+F8"));
+    QVERIFY(QMetaObject::invokeMethod(window->view()->findObject(QStringLiteral("menu")), "refreshProfile"));
+    QCOMPARE(item("tfHotKey")->property("text").toString(), QStringLiteral("Ctrl+F8"));
+    QVERIFY(focusField());
+    QQuickItem *field = item("tfHotKey");
+    QQuickItem *next = field->nextItemInFocusChain(true);
+    QQuickItem *before = field->nextItemInFocusChain(false);
+    press(x, keys);
+    if (focusMoves != 0) {
+        QTRY_VERIFY((focusMoves > 0 ? next : before)->hasActiveFocus());
+    } else if (refused) {
+        QTRY_VERIFY(item("txtHotKeyMessage")->isVisible());
+        const QString message = item("txtHotKeyMessage")->property("text").toString();
+        QVERIFY2(message.contains(QLatin1String("is a key for typing")), qPrintable(message));
+        QVERIFY(field->hasActiveFocus());
+    } else {
+        // Nothing comes of it: wait as long as a stored key takes to show.
+        QTest::qWait(300);
+        QVERIFY(field->hasActiveFocus());
+        QCOMPARE(item("txtHotKeyMessage")->isVisible(), false);
+    }
+    QCOMPARE(storedHotKey(profile), QStringLiteral("Ctrl+F8"));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Ctrl+F8"));
+    if (refused)
+        QCOMPARE(item("txtHotKeyMessage")->isVisible(), true);
 }
 
 QTEST_MAIN(TestHotKeyField)

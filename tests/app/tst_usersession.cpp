@@ -949,7 +949,114 @@ private slots:
     void windowLeftForALanguage_data();
     void windowLeftForALanguage();
     void windowSizes();
+    void keyboardOnlyWayThrough_data();
+    void keyboardOnlyWayThrough();
+    void recordingKeepsItsKeys_data();
+    void recordingKeepsItsKeys();
 };
+
+namespace {
+
+// The item of the view that has the keys; null when the view has none of them.
+QQuickItem *keysAt(QQuickWidget *view)
+{
+    QQuickItem *item = view->quickWindow()->activeFocusItem();
+    return view->hasFocus() && item != view->quickWindow()->contentItem() && item != view->rootObject() ? item : nullptr;
+}
+
+// Whether the item or one it lies in has that object name.
+bool isOrIn(QQuickItem *item, const QString &name)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->objectName() == name)
+            return true;
+    }
+    return false;
+}
+
+// The page's controls in the order Tab takes them, from the first.
+QList<QQuickItem *> tabOrder(QQuickWidget *view)
+{
+    QList<QQuickItem *> order;
+    QQuickItem *root = view->rootObject();
+    for (QQuickItem *item = root->nextItemInFocusChain(true); item && item != root && !order.contains(item);
+         item = item->nextItemInFocusChain(true))
+        order.append(item);
+    return order;
+}
+
+// Presses Tab until the keys are on that item; false after limit presses.
+bool tabTo(UserSession &s, QQuickWidget *view, QQuickItem *target, int limit)
+{
+    for (int i = 0; i < limit && keysAt(view) != target; ++i) {
+        QQuickItem *before = keysAt(view);
+        s.keys({QStringLiteral("Tab")});
+        if (!QTest::qWaitFor([&] { return keysAt(view) != before; }, 3000))
+            return false;
+    }
+    return keysAt(view) == target;
+}
+
+// Presses Tab until the keys are on an item named name (or in it); false after limit presses.
+bool tabTo(UserSession &s, QQuickWidget *view, const QString &name, int limit = 80)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (isOrIn(keysAt(view), name))
+            return true;
+        QQuickItem *before = keysAt(view);
+        s.keys({QStringLiteral("Tab")});
+        if (!QTest::qWaitFor([&] { return keysAt(view) != before; }, 3000)) {
+            qWarning() << "Tab on" << before << "moved no focus on the way to" << name;
+            return false;
+        }
+    }
+    qWarning() << "Tab did not reach" << name << "; it is on" << keysAt(view);
+    return isOrIn(keysAt(view), name);
+}
+
+// The tabs of the window's pages that can be chosen.
+QList<QQuickItem *> pageTabs(QQuickItem *item)
+{
+    QList<QQuickItem *> tabs;
+    if (item->inherits("QQuickTabButton") && item->isVisible() && item->isEnabled())
+        tabs.append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        tabs += pageTabs(child);
+    return tabs;
+}
+
+// Tab pressed once for each control of the page from the one that has the keys: it takes
+// every one in the page's order and comes round to where it began. Empty, or what went wrong.
+QString tabsRound(UserSession &s, QQuickWidget *view)
+{
+    QQuickItem *start = keysAt(view);
+    const QList<QQuickItem *> order = tabOrder(view);
+    const qsizetype at = order.indexOf(start);
+    if (at < 0)
+        return QStringLiteral("the keys are on no control of the page");
+    QList<QQuickItem *> expected = order.mid(at + 1) + order.mid(0, at + 1);
+    QList<QQuickItem *> reached;
+    const QMetaObject::Connection following = QObject::connect(view->quickWindow(), &QQuickWindow::activeFocusItemChanged, view, [&] {
+        if (QQuickItem *item = keysAt(view); item && (reached.isEmpty() || item != reached.last()))
+            reached.append(item);
+    });
+    s.keys(QStringList(order.size(), QStringLiteral("Tab")));
+    (void)QTest::qWaitFor([&] { return reached.size() >= expected.size(); }, 5000);
+    QObject::disconnect(following);
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        if (i >= reached.size() || reached.at(i) != expected.at(i)) {
+            QQuickItem *stuck = i > 0 && i <= reached.size() ? reached.at(i - 1) : start;
+            return QStringLiteral("Tab went no further than %1 \"%2\" (%3 of %4 controls)")
+                .arg(QString::fromLatin1(stuck->metaObject()->className()), stuck->objectName())
+                .arg(i)
+                .arg(expected.size());
+        }
+    }
+    return QString();
+}
+
+} // namespace
 
 void TestUserSession::initMain()
 {
@@ -2084,6 +2191,195 @@ void TestUserSession::windowSizes()
     QVERIFY(backToTheList(s, window));
     QVERIFY(UserSession::find(list, QStringLiteral("deviceEntry")));
     s.shot(QStringLiteral("the list maximised"));
+    QVERIFY(s.quitFromTray());
+}
+
+void TestUserSession::keyboardOnlyWayThrough_data()
+{
+    QTest::addColumn<const Family *>("family");
+    QTest::addColumn<bool>("chinese");
+    // Every family once, every other one in Chinese.
+    for (size_t i = 0; i < std::size(families); ++i)
+        QTest::addRow("%s%s", families[i].name, i % 2 ? ", Chinese" : "") << &families[i] << bool(i % 2);
+}
+
+// A user without a mouse: from the settings window to the device window and its controls with
+// Tab, Shift+Tab, the arrows, Space and Enter only. No click is made.
+void TestUserSession::keyboardOnlyWayThrough()
+{
+    QFETCH(const Family *, family);
+    QFETCH(bool, chinese);
+    UserSession s(QStringLiteral("keyboard-") + QString::fromLatin1(family->name).remove(QLatin1Char(' ')).toLower());
+    QVERIFY(s.preparePrograms({QLatin1String(family->pack)}));
+    QVERIFY(s.start(QLatin1String(family->productId)));
+    QmlView *list = s.program()->settingsWindow->view();
+    QQuickItem *entry = s.waitFor(list, QStringLiteral("deviceEntry"), 20000);
+    QVERIFY(entry);
+    (void)QTest::qWaitFor([&] { return !entry->property("beingRead").toBool(); }, 30000);
+    // The settings window has the keys on its first control, drawn so.
+    QTRY_VERIFY_WITH_TIMEOUT(keysAt(list), 5000);
+    QCOMPARE(keysAt(list), tabOrder(list).value(0));
+    s.shot(QStringLiteral("settings window has the keys"));
+
+    if (chinese) {
+        QVERIFY(tabTo(s, list, QStringLiteral("ddlExplainLanguage")));
+        QQuickItem *box = UserSession::find(list, QStringLiteral("ddlExplainLanguage"));
+        const int to = box->property("items").toStringList().indexOf(QStringLiteral("中文"));
+        QVERIFY(to >= 0);
+        const int from = box->property("index").toInt();
+        QStringList arrows;
+        for (int i = from; i != to; i += to > from ? 1 : -1)
+            arrows << QLatin1String(to > from ? "Down" : "Up");
+        if (!arrows.isEmpty())
+            s.keys(arrows);
+        QTRY_COMPARE(s.program()->languageIndex(), to);
+        QTRY_COMPARE(UserSession::find(list, QStringLiteral("text:设备")) != nullptr, true);
+        s.shot(QStringLiteral("chinese chosen with the arrows"));
+    }
+
+    // Enter ticks a box of the settings window, and again takes the tick off: leaving the
+    // program goes on as it would.
+    QVERIFY(tabTo(s, list, QStringLiteral("chbAutoSaveWhenKelmExit")));
+    QQuickItem *autoSave = UserSession::find(list, QStringLiteral("chbAutoSaveWhenKelmExit"));
+    const bool wasTicked = autoSave->property("checked").toBool();
+    s.keys({QStringLiteral("Return")});
+    QTRY_COMPARE(autoSave->property("checked").toBool(), !wasTicked);
+    s.keys({QStringLiteral("Return")});
+    QTRY_COMPARE(autoSave->property("checked").toBool(), wasTicked);
+
+    // Tab comes round to the list's entry, Enter opens its window.
+    QVERIFY(tabTo(s, list, QStringLiteral("deviceEntry")));
+    s.shot(QStringLiteral("device entry has the keys"));
+    s.keys({QStringLiteral("Return")});
+    DevicePageWindow *window = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        window = qobject_cast<DevicePageWindow *>(s.program()->settingsWindow->deviceWindow(s.program()->foundDevices.first().did));
+        return window && window->isVisible();
+    }, 20000));
+    QQuickWidget *view = window->view();
+    HIDDevice *device = s.program()->devices.first();
+    QVERIFY(device);
+
+    // The window opens with the keys on its first control.
+    QTRY_VERIFY_WITH_TIMEOUT(keysAt(view), 5000);
+    const QList<QQuickItem *> order = tabOrder(view);
+    QVERIFY(order.size() > 10);
+    QCOMPARE(keysAt(view), order.first());
+    s.shot(QStringLiteral("device window has the keys"));
+
+    // Tab takes every control in turn and comes round to the first; Shift+Tab goes back.
+    QList<QQuickItem *> reached{keysAt(view)};
+    const QMetaObject::Connection following = QObject::connect(view->quickWindow(), &QQuickWindow::activeFocusItemChanged, view, [&] {
+        if (QQuickItem *item = keysAt(view); item && item != reached.last())
+            reached.append(item);
+    });
+    s.keys(QStringList(order.size() - 1, QStringLiteral("Tab")));
+    QTRY_COMPARE(keysAt(view), order.last());
+    QObject::disconnect(following);
+    QCOMPARE(reached, order);
+    s.keys({QStringLiteral("Tab")});
+    QTRY_COMPARE(keysAt(view), order.first());
+    s.keys({QStringLiteral("shift+Tab")});
+    QTRY_COMPARE(keysAt(view), order.last());
+
+    // Every page, chosen with Space on its tab: Tab takes each of its controls in turn.
+    const QList<QQuickItem *> tabs = pageTabs(view->rootObject());
+    QVERIFY(tabs.size() > 1);
+    for (QQuickItem *tab : tabs) {
+        const QString name = tab->property("text").toString();
+        QVERIFY2(tabTo(s, view, tab, 400), qPrintable(name));
+        s.keys({QStringLiteral("space")});
+        QTRY_VERIFY2(tab->property("checked").toBool(), qPrintable(name));
+        // A page is made once it is first shown.
+        QTest::qWait(500);
+        const QString why = tabsRound(s, view);
+        QVERIFY2(why.isEmpty(), qPrintable(name + QStringLiteral(": ") + why));
+        s.shot(QStringLiteral("page %1 gone round with tab").arg(name));
+    }
+
+    // Space on a profile's button makes it the active one.
+    QVERIFY(tabTo(s, view, QStringLiteral("btnProfile1"), 400));
+    s.keys({QStringLiteral("space")});
+    QTRY_COMPARE(family->currentProfile(device), 1);
+    QVERIFY(tabTo(s, view, QStringLiteral("btnProfile2")));
+    s.keys({QStringLiteral("space")});
+    QTRY_COMPARE(family->currentProfile(device), 2);
+    s.shot(QStringLiteral("profile chosen with space"));
+
+    // The hot key is typed into its field, and Tab leaves it.
+    if (UserSession::find(view, QStringLiteral("tfHotKey"))) {
+        QVERIFY(tabTo(s, view, QStringLiteral("tfHotKey")));
+        s.keys({QStringLiteral("ctrl+alt+7")});
+        QTRY_COMPARE(UserSession::find(view, QStringLiteral("tfHotKey"))->property("text").toString(),
+                     QStringLiteral("Ctrl+Alt+7"));
+        QString stored;
+        QVERIFY(QMetaObject::invokeMethod(window, "getProfileHotKey", Q_RETURN_ARG(QString, stored), Q_ARG(int, 2)));
+        QCOMPARE(stored, QStringLiteral("Ctrl+Alt+7"));
+        s.keys({QStringLiteral("Tab")});
+        QTRY_VERIFY(keysAt(view) && !isOrIn(keysAt(view), QStringLiteral("tfHotKey")));
+        s.shot(QStringLiteral("hot key typed and left with tab"));
+    }
+
+    // "Devices" with Space leads back to the list, which has the keys again.
+    s.keys({QStringLiteral("shift+Tab")});
+    QVERIFY(tabTo(s, view, QStringLiteral("btnDeviceList"), int(order.size()) + 5));
+    s.keys({QStringLiteral("space")});
+    QTRY_VERIFY(!window->isVisible());
+    QTRY_VERIFY(keysAt(list));
+    s.shot(QStringLiteral("back at the list"));
+    QVERIFY(s.quitFromTray());
+}
+
+void TestUserSession::recordingKeepsItsKeys_data()
+{
+    QTest::addColumn<const Family *>("family");
+    // A mouse and a keyboard: the editor is the same on every family.
+    QTest::newRow(families[0].name) << &families[0];
+    QTest::newRow(families[1].name) << &families[1];
+}
+
+// Started with Space on its button, a recording takes the keys typed, Space and Enter among
+// them, without pressing the page's buttons; it leaves no key down and starts with no key's
+// release. Record again over the lines it gave asks first.
+void TestUserSession::recordingKeepsItsKeys()
+{
+    QFETCH(const Family *, family);
+    UserSession s(QStringLiteral("recording-") + QString::fromLatin1(family->name).toLower());
+    QVERIFY(s.preparePrograms({QLatin1String(family->pack)}));
+    QVERIFY(s.start(QLatin1String(family->productId)));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QQuickWidget *view = window->view();
+    QVERIFY(showTab(s, view, QStringLiteral("Macros"), QStringLiteral("pageMacroManagement")));
+    QQuickItem *editor = UserSession::find(view, QStringLiteral("pageMacroManagement"));
+    QVERIFY(tabTo(s, view, QStringLiteral("btnRecordMacro"), 200));
+    s.keys({QStringLiteral("space")});
+    QTRY_VERIFY(editor->property("recording").toBool());
+    s.keys({QStringLiteral("b"), QStringLiteral("space"), QStringLiteral("Return"), QStringLiteral("Tab")});
+    // None of them ended it or took the keys from it.
+    QTest::qWait(300);
+    QVERIFY(editor->property("recording").toBool());
+    QVERIFY(isOrIn(keysAt(view), QStringLiteral("recordingKeys")));
+    s.shot(QStringLiteral("recording with keys typed"));
+    QVERIFY(s.click(view, QStringLiteral("btnRecordMacro")));
+    QTRY_VERIFY(!editor->property("recording").toBool());
+    const QStringList lines = textOf(view, QStringLiteral("taMacro")).split(QLatin1Char('\n'));
+    const QStringList keyLines = lines.filter(QRegularExpression(QStringLiteral("^Send ")));
+    QCOMPARE(keyLines, (QStringList{"Send {b down}", "Send {b up}", "Send {Space down}", "Send {Space up}",
+                                    "Send {Enter down}", "Send {Enter up}", "Send {Tab down}", "Send {Tab up}"}));
+    s.shot(QStringLiteral("recording stopped"));
+
+    // The lines are not saved: Record asks, and Cancel keeps them.
+    QVERIFY(tabTo(s, view, QStringLiteral("btnRecordMacro"), 200));
+    s.keys({QStringLiteral("space")});
+    QTRY_VERIFY(UserSession::find(view, QStringLiteral("rowRecordOver")));
+    QVERIFY(!editor->property("recording").toBool());
+    QTRY_VERIFY(isOrIn(keysAt(view), QStringLiteral("btnRecordOver")));
+    s.shot(QStringLiteral("record over unsaved lines asks"));
+    s.keys({QStringLiteral("Tab"), QStringLiteral("space")});
+    QTRY_VERIFY(!UserSession::find(view, QStringLiteral("rowRecordOver")));
+    QVERIFY(!editor->property("recording").toBool());
+    QCOMPARE(textOf(view, QStringLiteral("taMacro")).split(QLatin1Char('\n')), lines);
     QVERIFY(s.quitFromTray());
 }
 

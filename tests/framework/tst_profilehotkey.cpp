@@ -35,6 +35,13 @@ void TestProfileHotKey::assign_data()
         << "NotAKey+" << QStringList{"F2", "F3"} << none << "" << "Alt+F1" << "is not one key combination";
     QTest::newRow("two combinations are not one hot key")
         << "Ctrl+A, Ctrl+B" << none << none << "" << "Alt+F1" << "is not one key combination";
+    // Keys people type with are taken from no program, whatever the desktop would allow.
+    const char *typing = "is a key for typing";
+    for (const char *key : {"Tab", "Shift+Tab", "Esc", "Return", "Enter", "Space", "A", "Shift+A", "7", "Num+1", "Left"})
+        QTest::addRow("typing key %s: kept", key) << key << none << none << "" << "Alt+F1" << typing;
+    QTest::newRow("a typing key with Ctrl is a hot key") << "Ctrl+Tab" << none << none << "Ctrl+Tab" << "Ctrl+Tab" << "";
+    QTest::newRow("a typing key with Alt is a hot key") << "Alt+Space" << none << none << "Alt+Space" << "Alt+Space" << "";
+    QTest::newRow("a key without a character alone is a hot key") << "Pause" << none << none << "Pause" << "Pause" << "";
     QTest::newRow("profiles without a key never clash") << "F9" << QStringList{"", ""} << none << "F9" << "F9" << "";
 }
 

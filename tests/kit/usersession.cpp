@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -265,7 +266,8 @@ bool UserSession::quitFromTray()
         return fail("a right click on the icon opened no menu");
     QAction *quit = nullptr;
     for (QAction *a : menu->actions()) {
-        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Quit"))
+        // In the language the program shows.
+        if (a->text() == QCoreApplication::translate("Widget", "&Quit"))
             quit = a;
     }
     if (!quit)
