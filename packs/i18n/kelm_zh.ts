@@ -193,6 +193,54 @@
         <source>Profile loaded from %1.</source>
         <translation>已从 %1 载入配置文件。</translation>
     </message>
+    <message>
+        <source>The mouse did not answer whether it switched to Profile %1; which profile it is on is not known until it is plugged in again.</source>
+        <translation>鼠标没有回应是否已切换到配置文件 %1；重新插入鼠标之前无法得知它处于哪个配置文件。</translation>
+    </message>
+    <message>
+        <source>The mouse did not switch to Profile %1.</source>
+        <translation>鼠标未切换到配置文件 %1。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the change; the page shows what it holds.</source>
+        <translation>鼠标未接受该更改；页面显示鼠标中保存的设置。</translation>
+    </message>
+    <message>
+        <source>The mouse went away before the change reached it.</source>
+        <translation>更改送达之前鼠标已断开连接。</translation>
+    </message>
+    <message>
+        <source>The mouse went away while the change was sent to it, so what it holds is not known; it is read again when the mouse is plugged in again.</source>
+        <translation>发送更改时鼠标断开了连接，因此无法得知其中保存的设置；重新插入鼠标时会再次读取。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not answer whether it switched to Profile %1; which profile it is on is not known until it is plugged in again.</source>
+        <translation>键盘没有回应是否已切换到配置文件 %1；重新插入键盘之前无法得知它处于哪个配置文件。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not switch to Profile %1.</source>
+        <translation>键盘未切换到配置文件 %1。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the change; the page shows what it holds.</source>
+        <translation>键盘未接受该更改；页面显示键盘中保存的设置。</translation>
+    </message>
+    <message>
+        <source>The keyboard went away before the change reached it.</source>
+        <translation>更改送达之前键盘已断开连接。</translation>
+    </message>
+    <message>
+        <source>The keyboard went away while the change was sent to it, so what it holds is not known; it is read again when the keyboard is plugged in again.</source>
+        <translation>发送更改时键盘断开了连接，因此无法得知其中保存的设置；重新插入键盘时会再次读取。</translation>
+    </message>
+    <message>
+        <source>The profile was not exported: the mouse could not be read when it was connected. Connect it again; once it is read, the profile can be exported.</source>
+        <translation>配置文件未导出：连接鼠标时无法读取鼠标。请重新连接；读取成功后即可导出配置文件。</translation>
+    </message>
+    <message>
+        <source>%1 was not loaded; nothing was changed.</source>
+        <translation>%1 未载入；没有更改任何内容。</translation>
+    </message>
 </context>
 <context>
     <name>DeviceWindow</name>
@@ -407,6 +455,26 @@
     <message>
         <source>Profile</source>
         <translation>配置</translation>
+    </message>
+    <message>
+        <source>The profile file %1 cannot be read.</source>
+        <translation>无法读取配置文件 %1。</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid profile file.</source>
+        <translation>%1 不是有效的配置文件。</translation>
+    </message>
+    <message>
+        <source>%1 is not a profile file of the %2.</source>
+        <translation>%1 不是 %2 的配置文件。</translation>
+    </message>
+    <message>
+        <source>%1 was not loaded: the macro of key %2 does not end within its slot. Nothing was changed.</source>
+        <translation>%1 未载入：按键 %2 的宏超出了它的存储位置。没有更改任何内容。</translation>
+    </message>
+    <message>
+        <source>The keys of the %1 could not be read, so none was changed. Connect the mouse again and retry.</source>
+        <translation>无法读取 %1 的按键，因此没有更改任何按键。请重新连接鼠标后重试。</translation>
     </message>
 </context>
 <context>
@@ -1662,6 +1730,22 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <source>Profile</source>
         <translation>配置</translation>
     </message>
+    <message>
+        <source>The profile file %1 cannot be read.</source>
+        <translation>无法读取配置文件 %1。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the profile file; the profile was not loaded.</source>
+        <translation>鼠标未接受该配置文件；配置文件未载入。</translation>
+    </message>
+    <message>
+        <source>The mouse took the profile file only in part: it holds some of the file. Connect the mouse again and retry.</source>
+        <translation>鼠标仅接受了配置文件的一部分：鼠标保存了文件的部分内容。请重新连接鼠标后重试。</translation>
+    </message>
+    <message>
+        <source>%1 is not a profile file of the %2.</source>
+        <translation>%1 不是 %2 的配置文件。</translation>
+    </message>
 </context>
 <context>
     <name>LightingPage</name>
@@ -2691,6 +2775,22 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <source>%1 was loaded but for its colour: the keyboard does not give its colours back and takes them only all together, so the file&apos;s colour would overwrite those of the other profiles.</source>
         <translation>%1 已载入，但其颜色未载入：键盘不会回报它的颜色，且只接受全部颜色一起写入，文件中的颜色会覆盖其他配置的颜色。</translation>
     </message>
+    <message>
+        <source>The keyboard did not take the change: the key keeps its definition.</source>
+        <translation>键盘未接受该更改：该键保留原来的定义。</translation>
+    </message>
+    <message>
+        <source>The key tables could not be read from the keyboard: the profile is not exported until they are. Plug the keyboard in again.</source>
+        <translation>无法从键盘读取按键表：在读取成功之前不会导出配置文件。请重新插入键盘。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the reset: %1 is not back to its defaults.</source>
+        <translation>键盘未接受重置：%1 未恢复为默认设置。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the profile&apos;s lighting and options.</source>
+        <translation>键盘未接受该配置文件的灯光和选项。</translation>
+    </message>
 </context>
 <context>
     <name>QuarilLiteUI</name>
@@ -2737,6 +2837,22 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>The keyboard did not take the change.</source>
         <translation>键盘未接受该更改。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take every macro; its keys play the ones it had.</source>
+        <translation>键盘未接受全部宏；其按键仍播放原来的宏。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the Fn and right Windows key setting.</source>
+        <translation>键盘未接受 Fn 和右 Windows 键的设置。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the keyboard mode; it keeps the one it had.</source>
+        <translation>键盘未接受该键盘模式；保留原来的模式。</translation>
+    </message>
+    <message>
+        <source>The keys could not be read from the keyboard: the Fn and right Windows keys stay where they are.</source>
+        <translation>无法从键盘读取按键：Fn 和右 Windows 键保持原位。</translation>
     </message>
 </context>
 <context>
@@ -3102,6 +3218,18 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>The keyboard did not take the consecutive key presses setting.</source>
         <translation>键盘没有接受连续按键设置。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take every macro; its keys play the ones it had.</source>
+        <translation>键盘未接受全部宏；其按键仍播放原来的宏。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the Fn and right Windows key setting.</source>
+        <translation>键盘未接受 Fn 和右 Windows 键的设置。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the reset: %1 is not back to its defaults.</source>
+        <translation>键盘未接受重置：%1 未恢复为默认设置。</translation>
     </message>
 </context>
 <context>
@@ -3616,6 +3744,58 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <source>There is something wrong with the USB-port, please try another one.</source>
         <translation>USB 端口有问题，请换一个端口。</translation>
     </message>
+    <message>
+        <source>The keyboard did not take every macro; its keys play the ones it had.</source>
+        <translation>键盘未接受全部宏；其按键仍播放原来的宏。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the keyboard mode; it keeps the one it had.</source>
+        <translation>键盘未接受该键盘模式；保留原来的模式。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the reset: %1 is not back to its defaults.</source>
+        <translation>键盘未接受重置：%1 未恢复为默认设置。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the change.</source>
+        <translation>键盘未接受该更改。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not answer; its keyboard mode was not changed.</source>
+        <translation>键盘没有回应；其键盘模式未更改。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the colour: the lighting stays as it was.</source>
+        <translation>键盘未接受该颜色：灯光保持原样。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the lighting mode: it stays as it was.</source>
+        <translation>键盘未接受该灯光模式：灯光模式保持原样。</translation>
+    </message>
+    <message>
+        <source>The colours could not be read from the keyboard: %1 is not reset until they are. Plug the keyboard in again.</source>
+        <translation>无法从键盘读取颜色：在读取成功之前不会重置 %1。请重新插入键盘。</translation>
+    </message>
+    <message>
+        <source>The colours could not be read from the keyboard: no colour is changed until they are. Plug the keyboard in again.</source>
+        <translation>无法从键盘读取颜色：在读取成功之前不会更改任何颜色。请重新插入键盘。</translation>
+    </message>
+    <message>
+        <source>The key press counters could not be read; nothing was reset.</source>
+        <translation>无法读取按键计数；没有重置任何内容。</translation>
+    </message>
+    <message>
+        <source>This will require %1 to be unplug/replugged-in and may take several seconds. Do you want to continue?</source>
+        <translation>这需要重新插拔 %1，可能需要几秒钟。是否继续？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
 </context>
 <context>
     <name>VellinLiteMain</name>
@@ -4061,6 +4241,213 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>Versions</source>
         <translation>版本</translation>
+    </message>
+</context>
+<context>
+    <name>MousePageWindow</name>
+    <message>
+        <source>The mouse did not take the polling rate; it keeps the one it had.</source>
+        <translation>鼠标未接受该回报率；保留原来的回报率。</translation>
+    </message>
+</context>
+<context>
+    <name>DraskFileStream</name>
+    <message>
+        <source>The profile could not be written to the mouse; nothing was changed.</source>
+        <translation>无法将配置文件写入鼠标；没有更改任何内容。</translation>
+    </message>
+    <message>
+        <source>The profile was written to the mouse only in part: the mouse may hold some of the file. Connect the mouse again and retry.</source>
+        <translation>配置文件仅部分写入鼠标：鼠标可能保存了文件的一部分。请重新连接鼠标后重试。</translation>
+    </message>
+</context>
+<context>
+    <name>DraskDesignUI</name>
+    <message>
+        <source>The mouse did not take the DPI setting; it keeps the one it had.</source>
+        <translation>鼠标未接受该 DPI 设置；保留原来的设置。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the macro; the key keeps its function.</source>
+        <translation>鼠标未接受该宏；该键保留原来的功能。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the reset: %1 is not back to its defaults.</source>
+        <translation>鼠标未接受重置：%1 未恢复为默认设置。</translation>
+    </message>
+    <message>
+        <source>%1 could not be read from the mouse, so it was not reset. Connect the mouse again and retry.</source>
+        <translation>无法从鼠标读取 %1，因此未重置。请重新连接鼠标后重试。</translation>
+    </message>
+    <message>
+        <source>The mouse did not answer whether it took DPI stage %1; the page shows the stage it last reported.</source>
+        <translation>鼠标没有回应是否已接受 DPI 档位 %1；页面显示它最后报告的档位。</translation>
+    </message>
+    <message>
+        <source>The mouse did not switch the lift-off distance off; it keeps the one it had.</source>
+        <translation>鼠标未关闭静默高度；保留原来的静默高度。</translation>
+    </message>
+    <message>
+        <source>The mouse did not switch the lift-off distance on; it keeps the one it had.</source>
+        <translation>鼠标未开启静默高度；保留原来的静默高度。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the colour; it keeps the one it had.</source>
+        <translation>鼠标未接受该颜色；保留原来的颜色。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the key; it keeps its function.</source>
+        <translation>鼠标未接受该按键设置；该键保留原来的功能。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the lift-off distance; it keeps the one it had.</source>
+        <translation>鼠标未接受该静默高度；保留原来的静默高度。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the reset.</source>
+        <translation>鼠标未接受重置。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the straight-path correction; it keeps the one it had.</source>
+        <translation>鼠标未接受该直线修正设置；保留原来的设置。</translation>
+    </message>
+    <message>
+        <source>The mouse shows the new colour.</source>
+        <translation>鼠标已显示新颜色。</translation>
+    </message>
+    <message>
+        <source>The mouse took the new colour, then did not answer: it may no longer be connected.</source>
+        <translation>鼠标已接受新颜色，但随后没有回应：它可能已断开连接。</translation>
+    </message>
+</context>
+<context>
+    <name>DraskUI</name>
+    <message>
+        <source>The mouse did not take every macro; its keys play the ones it had.</source>
+        <translation>鼠标未接受全部宏；其按键仍播放原来的宏。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the lighting mode; it keeps the one it had.</source>
+        <translation>鼠标未接受该灯光模式；保留原来的灯光模式。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the polling rate; it keeps the one it had.</source>
+        <translation>鼠标未接受该回报率；保留原来的回报率。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the reset; its counters stay as they were.</source>
+        <translation>鼠标未接受重置；其计数保持不变。</translation>
+    </message>
+    <message>
+        <source>The mouse&apos;s usage record could not be read; nothing was reset.</source>
+        <translation>无法读取鼠标的使用记录；没有重置任何内容。</translation>
+    </message>
+</context>
+<context>
+    <name>VellinLiteUI</name>
+    <message>
+        <source>The mouse did not take every macro; its keys play the ones it had.</source>
+        <translation>鼠标未接受全部宏；其按键仍播放原来的宏。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the lighting mode; it keeps the one it had.</source>
+        <translation>鼠标未接受该灯光模式；保留原来的灯光模式。</translation>
+    </message>
+</context>
+<context>
+    <name>KorvoRGBQ7</name>
+    <message>
+        <source>The mouse could not be read when it was connected, so nothing was changed. Connect it again; once it is read, it can be changed.</source>
+        <translation>连接鼠标时无法读取鼠标，因此没有更改任何内容。请重新连接；读取成功后即可更改。</translation>
+    </message>
+</context>
+<context>
+    <name>KorvoRGBQ7UI</name>
+    <message>
+        <source>The mouse did not take every macro; its keys play the ones it had.</source>
+        <translation>鼠标未接受全部宏；其按键仍播放原来的宏。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the DPI setting; it keeps the one it had.</source>
+        <translation>鼠标未接受该 DPI 设置；保留原来的设置。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the DPI stage; it keeps the one it had.</source>
+        <translation>鼠标未接受该 DPI 档位；保留原来的档位。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the key&apos;s new function.</source>
+        <translation>鼠标未接受该键的新功能。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the lighting change; the lighting stays as the mouse has it.</source>
+        <translation>鼠标未接受该灯光更改；灯光保持鼠标当前的状态。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the macro; the key keeps its function.</source>
+        <translation>鼠标未接受该宏；该键保留原来的功能。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the reset: %1 is not back to its defaults.</source>
+        <translation>鼠标未接受重置：%1 未恢复为默认设置。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the DPI LED setting; it keeps the one it had.</source>
+        <translation>鼠标未接受该 DPI 指示灯设置；保留原来的设置。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the LED setting; it keeps the one it had.</source>
+        <translation>鼠标未接受该指示灯设置；保留原来的设置。</translation>
+    </message>
+    <message>
+        <source>The mouse switched profiles but did not take the profile&apos;s polling rate.</source>
+        <translation>鼠标已切换配置文件，但未接受该配置文件的回报率。</translation>
+    </message>
+</context>
+<context>
+    <name>KorvoRGBUI</name>
+    <message>
+        <source>The mouse did not take every macro; its keys play the ones it had.</source>
+        <translation>鼠标未接受全部宏；其按键仍播放原来的宏。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the DPI setting; it keeps the one it had.</source>
+        <translation>鼠标未接受该 DPI 设置；保留原来的设置。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the DPI stage; it keeps the one it had.</source>
+        <translation>鼠标未接受该 DPI 档位；保留原来的档位。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the key&apos;s new function.</source>
+        <translation>鼠标未接受该键的新功能。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the lighting change; the lighting stays as the mouse has it.</source>
+        <translation>鼠标未接受该灯光更改；灯光保持鼠标当前的状态。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the reset: %1 is not back to its defaults.</source>
+        <translation>鼠标未接受重置：%1 未恢复为默认设置。</translation>
+    </message>
+    <message>
+        <source>The mouse did not take the logo setting; it keeps the one it had.</source>
+        <translation>鼠标未接受该标志灯设置；保留原来的设置。</translation>
+    </message>
+</context>
+<context>
+    <name>TolmProfile</name>
+    <message>
+        <source>The keyboard did not take the change: the key keeps its definition.</source>
+        <translation>键盘未接受该更改：该键保留原来的定义。</translation>
+    </message>
+    <message>
+        <source>The key tables could not be read from the keyboard: the profile is not exported until they are. Plug the keyboard in again.</source>
+        <translation>无法从键盘读取按键表：在读取成功之前不会导出配置文件。请重新插入键盘。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the profile&apos;s lighting and values.</source>
+        <translation>键盘未接受该配置文件的灯光和数值。</translation>
     </message>
 </context>
 </TS>
