@@ -169,12 +169,12 @@ set(KELM_WAITING_TESTS_UNSANITIZED tst_settingswindow)
 # n-th row (KELM_TEST_SHARD, tests/kit/testmain.h): the user at the desk and the program on
 # every model each wait minutes on one desktop, a run of each on its own desktop beside them;
 # the longest busy test is split so it does not end the run alone.
-set(KELM_SPLIT_TESTS tst_usersession=3 tst_kelmsimulated=3 tst_quariln5firmware=2)
+set(KELM_SPLIT_TESTS tst_usersession=6 tst_kelmsimulated=3 tst_quariln5firmware=2)
 
 # The longest tests, with their seconds on two cores (a split test's: each run's): a first
 # run, which has no timings of an earlier one, starts them first so they do not end the run
 # alone.
-set(KELM_LONG_TESTS tst_usersession=150 tst_kelmsimulated=70 tst_hotkeyfield=95 tst_quariln5firmware=60
+set(KELM_LONG_TESTS tst_usersession=200 tst_kelmsimulated=70 tst_hotkeyfield=95 tst_quariln5firmware=60
   tst_quarilliteprofilefile=65 tst_devicedetection=50 tst_pagewalk=150 tst_devicewindows=60 fuzz_updatescripts=30
   tst_quarilliteui=30 tst_simremembers=30 tst_ketrel=29 tst_korvoq7keys=21 tst_korvoq7ui=20 tst_settingswindow=17
   tst_draskcommands=17 tst_updates=16 tst_roadmacrofiles=220 tst_roadswitchprofile=130 tst_roadbindmacro=160
