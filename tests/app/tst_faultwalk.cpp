@@ -707,7 +707,9 @@ const QList<PageCount> &pageCounts();
 
 QString walkedAsHeld(const QString &model, const Fault *fault, const QString &page, int controls)
 {
-    if (fault->lastProfile || fault->reports == EveryReport)
+    // Where the device goes, a control the page takes away meanwhile is not there to walk: how
+    // many depends on when it went.
+    if (fault->lastProfile || fault->reports == EveryReport || fault->fault == DeviceFault::GoneAfterReports)
         return QString();
     const qsizetype row = fault - faults;
     qInfo("count: %s|%s|%s|%d", qPrintable(model), fault->name, qPrintable(page), controls);
@@ -1315,6 +1317,10 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     };
                     (void)QTest::qWaitFor(touched, 300);
                     QTest::qWait(100);
+                    // A refusal is told once the change is back in its loop, later on a busy
+                    // machine.
+                    if (run.refusedCount() != refused || !run.isPlugged())
+                        (void)QTest::qWaitFor([&] { return !run.said().isEmpty(); }, 1500);
                     endFault(run, fault);
                     changeSlots = nullptr;
                     const bool gone = !run.isPlugged();
@@ -1449,6 +1455,8 @@ void TestFaultWalk::everyControlUnderEveryFault()
                 };
                 (void)QTest::qWaitFor(touched, 1000);
                 QTest::qWait(150);
+                if (run.refusedCount() != refused || !run.isPlugged())
+                    (void)QTest::qWaitFor([&] { return !run.said().isEmpty(); }, 1500);
                 endFault(run, fault);
                 changeSlots = nullptr;
                 const bool gone = !run.isPlugged();
