@@ -193,7 +193,8 @@ inline std::optional<bool> drive(FaultRoadRun &run, FaultRoad road, const Record
 
 // A chain of the device's macro memory as the keyboard plays it from block first: its records
 // assembled, or empty when the chain is malformed or leaves the memory.
-inline QByteArray playedChain(Keyboard::MacroLayout layout, const QByteArray &section, int first)
+inline QByteArray playedChain(Keyboard::MacroLayout layout, const QByteArray &section, int first,
+                              QList<int> *chain = nullptr)
 {
     if (layout.blockSize <= 0 || section.size() < layout.blockSize)
         return QByteArray();
@@ -207,12 +208,11 @@ inline QByteArray playedChain(Keyboard::MacroLayout layout, const QByteArray &se
         },
         [](int, const uchar *) { return false; });
     QByteArray played;
-    return memory.assemble(first, &played) == Keyboard::MacroMemory::Assembly::Whole ? played : QByteArray();
+    return memory.assemble(first, &played, chain) == Keyboard::MacroMemory::Assembly::Whole ? played : QByteArray();
 }
 
-// The block whose chain, on a device with no fault, reaches every block the road changed: the
-// first block of the macro the road wrote; -1 when the road changed no block.
-inline int chainHead(const Keyboard::MacroLayout &layout, const QByteArray &before, const QByteArray &after)
+// The blocks of the memory that differ between two of its states.
+inline QList<int> changedBlocks(const Keyboard::MacroLayout &layout, const QByteArray &before, const QByteArray &after)
 {
     const int size = layout.blockSize;
     QList<int> changed;
@@ -220,19 +220,17 @@ inline int chainHead(const Keyboard::MacroLayout &layout, const QByteArray &befo
         if (before.mid(qsizetype(b) * size, size) != after.mid(qsizetype(b) * size, size))
             changed << b;
     }
+    return changed;
+}
+
+// The block whose chain, on a device with no fault, reaches every block the road changed: the
+// first block of the macro the road wrote; -1 when the road changed no block.
+inline int chainHead(const Keyboard::MacroLayout &layout, const QByteArray &before, const QByteArray &after)
+{
+    const QList<int> changed = changedBlocks(layout, before, after);
     for (int head : changed) {
-        Keyboard::MacroLayout whole = layout;
-        whole.blockCount = int(after.size() / size);
-        Keyboard::MacroMemory memory(
-            whole,
-            [&after, size](int block, uchar *into) {
-                std::copy_n(after.constData() + qsizetype(block) * size, size, reinterpret_cast<char *>(into));
-                return true;
-            },
-            [](int, const uchar *) { return false; });
-        QByteArray played;
         QList<int> chain;
-        if (memory.assemble(head, &played, &chain) != Keyboard::MacroMemory::Assembly::Whole)
+        if (playedChain(layout, after, head, &chain).isEmpty())
             continue;
         if (std::all_of(changed.cbegin(), changed.cend(), [&chain](int b) { return chain.contains(b); }))
             return head;
@@ -295,10 +293,7 @@ inline Clean cleanRun(const FaultFamily &f, FaultRoad road, const Recorder &reco
         if (c.chainHead >= 0) {
             c.chainBefore = playedChain(*f.macroChains, before, c.chainHead);
             c.chainAfter = playedChain(*f.macroChains, after, c.chainHead);
-            for (int b = 0; qsizetype(b + 1) * f.macroChains->blockSize <= after.size(); ++b) {
-                const qsizetype at = qsizetype(b) * f.macroChains->blockSize;
-                c.chainBlocks += before.mid(at, f.macroChains->blockSize) != after.mid(at, f.macroChains->blockSize) ? 1 : 0;
-            }
+            c.chainBlocks = int(changedBlocks(*f.macroChains, before, after).size());
         }
     }
     return c;
