@@ -1317,10 +1317,6 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     };
                     (void)QTest::qWaitFor(touched, 300);
                     QTest::qWait(100);
-                    // A refusal is told once the change is back in its loop, later on a busy
-                    // machine.
-                    if (run.refusedCount() != refused || !run.isPlugged())
-                        (void)QTest::qWaitFor([&] { return !run.said().isEmpty(); }, 1500);
                     endFault(run, fault);
                     changeSlots = nullptr;
                     const bool gone = !run.isPlugged();
@@ -1455,8 +1451,6 @@ void TestFaultWalk::everyControlUnderEveryFault()
                 };
                 (void)QTest::qWaitFor(touched, 1000);
                 QTest::qWait(150);
-                if (run.refusedCount() != refused || !run.isPlugged())
-                    (void)QTest::qWaitFor([&] { return !run.said().isEmpty(); }, 1500);
                 endFault(run, fault);
                 changeSlots = nullptr;
                 const bool gone = !run.isPlugged();
