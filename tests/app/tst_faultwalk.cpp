@@ -1509,8 +1509,11 @@ void TestFaultWalk::everyControlUnderEveryFault()
         // the walk compares from here is read from the program started again.
         if (!run.view)
             pressLeftUnknown = true;
+        // A key page shows the function of the key picked on its picture: the same key at the
+        // quit and after the restart, or a page made anew after a plug compares no key with one.
         for (Walked &c : walked) {
             run.showPage(c.page);
+            RememberWalk::pickKey(run.view, run.pages.value(c.page));
             c.expected = c.notTaken ? c.before : RememberWalk::valueOf(RememberWalk::find(run.pages.value(c.page), c.key));
         }
         bool heldUp = false;
@@ -1528,6 +1531,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
     for (const Walked &c : std::as_const(walked)) {
         again.showPage(c.page);
         QQuickItem *page = again.pages.value(c.page);
+        RememberWalk::pickKey(again.view, page);
         const QString where = prefix + QStringLiteral("%1: %2: ").arg(again.pageNames.value(c.page), c.key);
         QQuickItem *item = RememberWalk::find(page, c.key);
         if (!item)
