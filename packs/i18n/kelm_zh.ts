@@ -2010,10 +2010,6 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <translation>高</translation>
     </message>
     <message>
-        <source>Level %1</source>
-        <translation>第 %1 级</translation>
-    </message>
-    <message>
         <source>Keys light up when pressed</source>
         <translation>按键按下时亮起</translation>
     </message>
@@ -4082,10 +4078,6 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>Plain</source>
         <translation>素色</translation>
-    </message>
-    <message>
-        <source>Profile change</source>
-        <translation>配置切换</translation>
     </message>
     <message>
         <source>DPI change</source>
