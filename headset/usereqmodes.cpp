@@ -1,5 +1,7 @@
 #include "headset/usereqmodes.h"
 
+#include "platform/files/filewrite.h"
+
 #include <QSet>
 #include <QSettings>
 
@@ -99,6 +101,8 @@ void UserEqModes::writeModes(int first, int end)
 
 int UserEqModes::setMode(QString name, QVariantList gains)
 {
+    startAfresh();
+    const QList<UserEqMode> before = modes;
     int index = indexOfName(name);
     if (index < 0) {
         // The file could not give it back.
@@ -110,15 +114,18 @@ int UserEqModes::setMode(QString name, QVariantList gains)
     modes[index].name = name;
     modes[index].gains = tenGains(gains);
     writeModes(index, index + 1);
-    return index;
+    return save(before) ? index : -1;
 }
 
 void UserEqModes::removeModeAt(int index)
 {
     if (index < 0 || index >= count())
         return;
+    startAfresh();
+    const QList<UserEqMode> before = modes;
     modes.removeAt(index);
     writeModes(index, count());
+    save(before);
 }
 
 QVariantList UserEqModes::getNames()
@@ -165,10 +172,16 @@ void UserEqModes::setDefaultGains(const QVariantList &gains)
 {
     if (gains == defaultGains)
         return;
+    startAfresh();
+    const QVariantList before = defaultGains;
     defaultGains = gains;
     // Saved at once: a default curve the user chose must not wait for a mode to be added.
     writeDefaultGains();
-    settings->sync();
+    if (!saveSettings()) {
+        defaultGains = before;
+        writeDefaultGains();
+    }
+    emit onDefaultGainsChanged();
 }
 
 bool UserEqModes::getIsDspMode() const
@@ -178,5 +191,60 @@ bool UserEqModes::getIsDspMode() const
 
 void UserEqModes::setIsDspMode(bool on)
 {
+    const bool before = getIsDspMode();
+    if (on == before)
+        return;
+    startAfresh();
     settings->setValue(QStringLiteral("Common/isDspMode"), on);
+    if (!saveSettings()) {
+        settings->setValue(QStringLiteral("Common/isDspMode"), before);
+    }
+    emit onIsDspModeChanged();
+}
+
+bool UserEqModes::saveSettings()
+{
+    settings->sync();
+    QString text;
+    if (settings->status() == QSettings::AccessError) {
+        failed = true;
+        const QString file = settings->fileName();
+        text = tr("The equaliser curves could not be saved: %1").arg(FileWrite::notWritten(file, FileWrite::probableReason(file)));
+    }
+    if (text != notSavedText) {
+        notSavedText = text;
+        emit notSavedChanged();
+    }
+    return text.isEmpty();
+}
+
+bool UserEqModes::save(const QList<UserEqMode> &before)
+{
+    if (saveSettings())
+        return true;
+    // The object goes back to what the file holds, and so do the settings' unsaved values, which
+    // a later write would otherwise carry to the file.
+    int first = 0;
+    while (first < before.size() && first < count() && before.at(first).name == modes.at(first).name
+           && before.at(first).gains == modes.at(first).gains)
+        ++first;
+    const int end = std::max(count(), int(before.size()));
+    modes = before;
+    writeModes(first, count());
+    for (int j = count(); j < end; ++j)
+        settings->remove(QStringLiteral("Mode") + QString::number(j));
+    return false;
+}
+
+// A settings object keeps the first error it met for good: after one, the next change is
+// written by an object made anew (Qt keeps the values not written, put back as the file holds
+// them, for it).
+void UserEqModes::startAfresh()
+{
+    if (!failed)
+        return;
+    const QString file = settings->fileName();
+    settings.reset();
+    settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    failed = false;
 }

@@ -18,6 +18,8 @@ class UserEqModes : public QObject
     Q_PROPERTY(int count READ count)
     Q_PROPERTY(QVariantList defaultGains READ getDefaultGains WRITE setDefaultGains NOTIFY onDefaultGainsChanged)
     Q_PROPERTY(bool isDspMode READ getIsDspMode WRITE setIsDspMode NOTIFY onIsDspModeChanged)
+    // Why the last change could not be saved, a sentence for the page; empty after one that was.
+    Q_PROPERTY(QString notSaved READ notSaved NOTIFY notSavedChanged)
 
 public:
     static constexpr int gainCount = 10;
@@ -33,11 +35,13 @@ public:
     void setIsDspMode(bool on);
 
     void load();
+    QString notSaved() const { return notSavedText; }
 
 signals:
     void onCurrentIndexChanged();
     void onDefaultGainsChanged();
     void onIsDspModeChanged();
+    void notSavedChanged();
 
 public slots:
     int setMode(QString name, QVariantList gains);
@@ -56,6 +60,14 @@ private:
 
     void writeDefaultGains();
     void writeModes(int first, int end);
+    // Writes the file out; a file that would not take it keeps what it held, and so does the
+    // object: before is the list as the file holds it.
+    bool save(const QList<UserEqMode> &before);
+    bool saveSettings();
+    void startAfresh();
+
+    QString notSavedText;
+    bool failed = false;
 
     QList<UserEqMode> modes;
     QVariantList defaultGains;

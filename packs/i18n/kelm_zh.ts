@@ -552,6 +552,13 @@
     </message>
 </context>
 <context>
+    <name>UserEqModes</name>
+    <message>
+        <source>The equaliser curves could not be saved: %1</source>
+        <translation>无法保存均衡器曲线：%1</translation>
+    </message>
+</context>
+<context>
     <name>FileWrite</name>
     <message>
         <source>no space left on the device</source>

@@ -426,6 +426,15 @@ Column {
             }
         }
 
+        // A curve the file would not take is not kept: the page says why.
+        Label {
+            objectName: "lblCurvesNotSaved"
+            width: parent.width
+            wrapMode: Text.WordWrap
+            visible: text !== ""
+            text: page.presets ? page.lang() + page.presets.notSaved : ""
+        }
+
         // Karaoke and microphone
         Flow {
             enabled: page.available

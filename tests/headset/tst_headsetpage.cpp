@@ -1,3 +1,4 @@
+#include "tests/kit/filefault.h"
 #include "headset/cm108ah.h"
 #include "headset/cm108ahvirtualspeaker.h"
 #include "headset/cm108b.h"
@@ -154,6 +155,7 @@ private slots:
     void refusedChangeShowsWhatTheChipHolds();
     void curveNameFollowsTheBands();
     void userCurves();
+    void curveTheFileWouldNotTakeIsSaid();
     void removeCurveGreyedWithoutASavedName_data();
     void removeCurveGreyedWithoutASavedName();
     void speakersMoveOnThePlane();
@@ -350,6 +352,28 @@ void TestHeadsetPage::userCurves()
 
     QMetaObject::invokeMethod(rig.control("btnRemoveUserMode"), "clicked");
     QCOMPARE(rig.presets->count(), 0);
+}
+
+void TestHeadsetPage::curveTheFileWouldNotTakeIsSaid()
+{
+    PageRig rig(false);
+    QVERIFY(rig.page);
+    SmallFileSystem disk;
+    if (!disk.why().isEmpty())
+        QSKIP(qPrintable(disk.why()));
+    Cm108ahUserEqModes full(disk.path(QStringLiteral("Cm108ah")), nullptr);
+    QQmlContext *context = rig.engine.rootContext();
+    context->setContextProperty(QStringLiteral("UserEqModes"), &full);
+    const auto back = qScopeGuard([&] { context->setContextProperty(QStringLiteral("UserEqModes"), rig.presets.get()); });
+    QObject *said = rig.control("lblCurvesNotSaved");
+    QVERIFY(said);
+    QVERIFY(!said->property("visible").toBool());
+    rig.control("tfUserModeName")->setProperty("text", QStringLiteral("Mine"));
+    QMetaObject::invokeMethod(rig.control("btnSaveUserMode"), "clicked");
+    QCOMPARE(rig.control("cbUserModes")->property("count").toInt(), 0);
+    QVERIFY(said->property("visible").toBool());
+    QCOMPARE(said->property("text").toString(),
+             QStringLiteral("The equaliser curves could not be saved: Cm108ah.ini could not be written: no space left on the device."));
 }
 
 void TestHeadsetPage::removeCurveGreyedWithoutASavedName_data()

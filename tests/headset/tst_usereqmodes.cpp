@@ -1,4 +1,5 @@
 #include "headset/usereqmodes.h"
+#include "tests/kit/filefault.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,8 @@ private slots:
     void changesReadBackAsHeld_data();
     void changesReadBackAsHeld();
     void chipsKeepFilesApart();
+    void changeTheFileWouldNotTakeIsNotKept_data();
+    void changeTheFileWouldNotTakeIsNotKept();
 };
 
 void TestUserEqModes::newInstallation()
@@ -285,6 +288,71 @@ void TestUserEqModes::chipsKeepFilesApart()
     }
     QVERIFY(QFile::exists(dir.path() + QStringLiteral("/Cm108ah.ini")));
     QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/Cm108b.ini")));
+}
+
+void TestUserEqModes::changeTheFileWouldNotTakeIsNotKept_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    for (const char *change : {"new curve", "curve saved again", "curve removed", "default curve", "DSP view"}) {
+        QTest::addRow("%s, a full file system", change) << QString::fromLatin1(change) << false
+                                                         << QStringLiteral("no space left on the device");
+    }
+    QTest::newRow("new curve, a read-only file system") << QStringLiteral("new curve") << true
+                                                        << QStringLiteral("the file system is read-only");
+}
+
+// The file holds two curves; the change is made once it can take no more, then (space found
+// again) another change is saved: the one it would not take must not come back with it.
+void TestUserEqModes::changeTheFileWouldNotTakeIsNotKept()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    const QByteArray held = "[Common]\ncount=2\ndefaultGains0=0\n\n[Mode0]\nname=A\ngain0=65536\n\n[Mode1]\nname=B\ngain0=131072\n";
+    SmallFileSystem disk({{QStringLiteral("Cm108ah.ini"), held}}, readOnly ? SmallFileSystem::ReadOnly : SmallFileSystem::Filled);
+    if (!disk.why().isEmpty())
+        QSKIP(qPrintable(disk.why()));
+    const QString path = disk.path(QStringLiteral("Cm108ah"));
+    auto modes = std::make_unique<Cm108ahUserEqModes>(path, nullptr);
+    const QVariantList names = modes->getNames();
+    const QVariantList first = modes->getGainsAt(0);
+    const QVariantList defaults = modes->getDefaultGains();
+    // Long enough for the file not to fit where it fit before.
+    const QString longName(3000, QLatin1Char('n'));
+    if (change == QLatin1String("new curve"))
+        QCOMPARE(modes->setMode(longName, curve(3)), -1);
+    else if (change == QLatin1String("curve saved again"))
+        QCOMPARE(modes->setMode(QStringLiteral("A"), QVariantList(10, QVariant(-longName.size()))), -1);
+    else if (change == QLatin1String("curve removed"))
+        modes->removeModeAt(0);
+    else if (change == QLatin1String("default curve"))
+        modes->setDefaultGains(QVariantList(10, QVariant(123456789)));
+    else
+        modes->setIsDspMode(true);
+    // A removal too: the new file is written whole beside the old before it takes its name.
+    QCOMPARE(modes->notSaved(), QStringLiteral("The equaliser curves could not be saved: Cm108ah.ini could not be written: ")
+                                    + reason + QLatin1Char('.'));
+    QCOMPARE(modes->getNames(), names);
+    QCOMPARE(modes->getGainsAt(0), first);
+    QCOMPARE(modes->getDefaultGains(), defaults);
+    QCOMPARE(modes->getIsDspMode(), false);
+    QFile file(path + QStringLiteral(".ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), held);
+    if (readOnly)
+        return;
+    QVERIFY(QFile::remove(disk.path(QStringLiteral(".filler"))));
+    QCOMPARE(modes->setMode(QStringLiteral("C"), curve(7)), 2);
+    QVERIFY(modes->notSaved().isEmpty());
+    const QVariantList before = modes->getNames();
+    modes = std::make_unique<Cm108ahUserEqModes>(path, nullptr);
+    QCOMPARE(modes->getNames(), before);
+    QCOMPARE(modes->getNames(), names + QVariantList{QStringLiteral("C")});
+    QCOMPARE(modes->getGainsAt(0), first);
+    QCOMPARE(modes->getDefaultGains(), defaults);
+    QCOMPARE(modes->getIsDspMode(), false);
 }
 
 QTEST_GUILESS_MAIN(TestUserEqModes)
