@@ -705,6 +705,13 @@ PageCount pageCount(const char *models, const char *page, QList<int> controls)
 }
 const QList<PageCount> &pageCounts();
 
+// A keyboard that cannot be talked to closes its window a second after it opens, with a word
+// (the Tolm's "USB-port" warning): the walk opens it again and goes on where it was.
+bool closedOnAPortFault(const QStringList &said)
+{
+    return std::any_of(said.cbegin(), said.cend(), [](const QString &t) { return t.contains(QLatin1String("USB-port")); });
+}
+
 QString walkedAsHeld(const QString &model, const Fault *fault, const QString &page, int controls)
 {
     // Where the device goes, a control the page takes away meanwhile is not there to walk: how
@@ -716,6 +723,10 @@ QString walkedAsHeld(const QString &model, const Fault *fault, const QString &pa
     for (const PageCount &c : pageCounts()) {
         if (c.page == page && c.models.match(model).hasMatch()) {
             const int held = int(c.controls.value(row, -1));
+            // Not held: the window closes itself a second after it opens (see closedOnAPortFault),
+            // and how many controls it walks depends on when.
+            if (held < 0)
+                return QString();
             return held == controls ? QString() : QStringLiteral("%1 controls walked, it walks %2").arg(controls).arg(held);
         }
     }
@@ -1256,9 +1267,22 @@ void TestFaultWalk::everyControlUnderEveryFault()
             }
             return true;
         };
+        // A control may have let the window go (a keyboard mode that starts the keyboard again,
+        // some time after): the pages left and the buttons are walked in it opened again.
+        const auto windowBack = [&] {
+            if (!run.view && !(run.isPlugged() ? run.open() : plugBackAndOpen(prefix)))
+                found << prefix + QStringLiteral("the window did not open again");
+            return bool(run.view);
+        };
         for (int p = 0; p < pageCount; ++p) {
             run.showPage(p);
             QQuickItem *page = run.pages.value(p);
+            // A window that let itself go (a keyboard whose reads fail says its port is at fault
+            // and closes) is opened again, and its pages walked there.
+            if (!page && !run.view && windowBack()) {
+                run.showPage(p);
+                page = run.pages.value(p);
+            }
             if (!page)
                 break;
             const QString pageName = run.pageNames.value(p);
@@ -1289,7 +1313,8 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     const int goneAfter = *step;
                     const QString where = prefixFor(goneAfter) + QStringLiteral("%1: %2: ").arg(pageName, control.key);
                     if (!run.view) {
-                        found << where + QStringLiteral("the window went before the change");
+                        if (!closedOnAPortFault(run.said()))
+                            found << where + QStringLiteral("the window went before the change");
                         break;
                     }
                     const QVariant before = RememberWalk::valueOf(control.item);
@@ -1408,13 +1433,6 @@ void TestFaultWalk::everyControlUnderEveryFault()
         AnsweringDialogs dialogs;
         int pressed = 0;
         pressLeftUnknown = false;
-        // A control may have let the window go (a keyboard mode that starts the keyboard again,
-        // some time after): the buttons are pressed in it opened again.
-        const auto windowBack = [&] {
-            if (!run.view && !(run.isPlugged() ? run.open() : plugBackAndOpen(prefix)))
-                found << prefix + QStringLiteral("the window did not open again for the buttons");
-            return bool(run.view);
-        };
         for (const Press &press : presses()) {
             if (fault->lastProfile)
                 break;
