@@ -1115,6 +1115,9 @@ void TestFaultWalk::cleanupTestCase()
     QStringList buttons(pressesWalked.cbegin(), pressesWalked.cend());
     buttons.sort();
     qInfo("%s: %d buttons pressed: %s", qPrintable(model), int(buttons.size()), qPrintable(buttons.join(QStringLiteral(", "))));
+    // A road's own sentence is said in the user's language: one the table cannot give in Chinese
+    // is said in English on a Chinese page.
+    QVERIFY2(untranslated.isEmpty(), qPrintable(QStringLiteral("road sentences without a Chinese form: ") + untranslated.join(QStringLiteral("; "))));
     const QStringList unreached = unreachedWritingSlots(model);
     // Only when every row of the model ran does a known finding its walk no longer met show it
     // is mended, or a slot it does not reach fail it.
