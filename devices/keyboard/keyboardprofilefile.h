@@ -97,8 +97,30 @@ QString fileNameOf(const QIODevice &file);
 // it), never over another key's or profile's blocks. A key with too little macro space keeps
 // what it had. Returns the keys that kept their definition because it could not be stored;
 // *refused is set when a key's definition or macro blocks did not reach the keyboard.
+// Keys the keyboard already plays as the file has them take the file's texts only once every
+// key reached it; given later, they are left there for the caller to keep (keepTexts) once the
+// rest of the file reached it too.
+struct UnchangedKey
+{
+    int key = 0;
+    uchar block = 0;
+};
+using UnchangedKeys = QList<UnchangedKey>;
+
+template <class Profile>
+void keepTexts(Profile &profile, const QList<KeyRecord> &keys, const UnchangedKeys &unchanged)
+{
+    for (const UnchangedKey &u : unchanged) {
+        const KeyRecord &r = keys.at(u.key);
+        profile.setKeyArguments(uchar(u.key), r.arguments);
+        if (r.isMacro())
+            profile.setMacroTexts(u.block, r.texts);
+    }
+}
+
 template <class Device, class Profile>
-QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyRecord> &keys, bool *refused = nullptr)
+QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyRecord> &keys, bool *refused = nullptr,
+                           UnchangedKeys *later = nullptr)
 {
     bool anyRefused = false;
     const auto refuse = [refused, &anyRefused] {
@@ -106,9 +128,7 @@ QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyReco
         if (refused)
             *refused = true;
     };
-    // Keys the keyboard already plays as the file has them take the file's texts only when
-    // the whole file reached the keyboard.
-    QList<std::pair<int, uchar>> unchanged;
+    UnchangedKeys unchanged;
     MacroMemory &memory = device.macroMemory();
     const int blockCount = device.macroBlockCount();
     QList<int> kept;
@@ -172,14 +192,12 @@ QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyReco
         if (r.isMacro())
             profile.setMacroTexts(uchar(def[2]), r.texts);
     }
-    for (const auto &[k, block] : std::as_const(unchanged)) {
-        if (anyRefused)
-            break;
-        const KeyRecord &r = keys.at(k);
-        profile.setKeyArguments(uchar(k), r.arguments);
-        if (r.isMacro())
-            profile.setMacroTexts(block, r.texts);
-    }
+    if (anyRefused)
+        unchanged.clear();
+    if (later)
+        *later = unchanged;
+    else
+        keepTexts(profile, keys, unchanged);
     device.closeCommandInterface();
     return kept;
 }

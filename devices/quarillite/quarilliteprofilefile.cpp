@@ -83,7 +83,8 @@ bool QuarilLiteProfile::importFromFile(QIODevice &file)
         DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(ProfileFile::fileNameOf(file), field));
         return false;
     }
-    if (!TolmKeyboard::Design<QuarilLite>::importKeys(*owner, *this, f))
+    ProfileFile::UnchangedKeys unchanged;
+    if (!TolmKeyboard::Design<QuarilLite>::importKeys(*owner, *this, f, &unchanged))
         return false;
     // What the keyboard holds, kept in the program when the file did not reach it.
     const quint8 optionA = optionAByte;
@@ -100,6 +101,7 @@ bool QuarilLiteProfile::importFromFile(QIODevice &file)
         = owner->colourTable().mid(3 * profileNo, 3) == QByteArray(reinterpret_cast<const char *>(f.colour.data()), 3);
     const bool colourSent = owner->isColourTableKnown() && !sameColour;
     if (saveToDevice() && (!colourSent || owner->writeProfileColour(profileNo, f.colour[0], f.colour[1], f.colour[2]))) {
+        TolmKeyboard::Design<QuarilLite>::keepFileSettings(*this, f, unchanged);
         if (!owner->isColourTableKnown() && !sameColour)
             DeviceShell::instance()->showMessage(
                 6, tr("%1 was loaded but for its colour: the keyboard does not give its colours back and takes them "

@@ -235,9 +235,15 @@ bool QuarilLiteUI::setLightFeedback(int offOrOn)
     // The options are read first, whatever the value; options that could not be read are not
     // written back as zeros.
     const auto options = d->readOptions();
-    const bool written = options && (offOrOn == 0 || offOrOn == 1)
-        && d->writeOptions((*options)[0], (*options)[1], offOrOn == 1 ? 13 : 9);
+    if (offOrOn != 0 && offOrOn != 1) {
+        d->closeCommandInterface();
+        return false;
+    }
+    const bool written = options && d->writeOptions((*options)[0], (*options)[1], offOrOn == 1 ? 13 : 9);
     d->closeCommandInterface();
+    // The page keeps showing what the keyboard held before.
+    if (!written)
+        tellNotTaken();
     return written;
 }
 

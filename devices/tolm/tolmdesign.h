@@ -863,14 +863,15 @@ struct Design
         return parsed;
     }
 
-    // The file's keys, matches, hot key and notices into the profile. False when a key's
-    // definition or macro did not reach the keyboard: the user is told, and what lives only in
-    // the program (matches, hot key, notices, the texts of keys the keyboard already had) stays
-    // as it was.
-    static bool importKeys(D &device, Profile &profile, const Keyboard::ProfileFile::Contents &f)
+    // The file's keys into the profile. False when a key's definition or macro did not reach
+    // the keyboard: the user is told. What lives only in the program (matches, hot key,
+    // notices, the texts of keys the keyboard already had) waits in *later for keepFileSettings,
+    // once the rest of the file reached the keyboard too.
+    static bool importKeys(D &device, Profile &profile, const Keyboard::ProfileFile::Contents &f,
+                           Keyboard::ProfileFile::UnchangedKeys *later)
     {
         bool refused = false;
-        const QList<int> kept = Keyboard::ProfileFile::applyKeyRecords(device, profile, f.keys, &refused);
+        const QList<int> kept = Keyboard::ProfileFile::applyKeyRecords(device, profile, f.keys, &refused, later);
         if (!kept.isEmpty()) {
             qCWarning(D::log()) << "keys" << kept << "keep their definitions";
             DeviceShell::instance()->showMessage(6, refusal(device));
@@ -878,14 +879,19 @@ struct Design
         if (refused)
             DeviceShell::instance()->showMessage(
                 6, Profile::tr("The keyboard did not take every key of the file: the profile is loaded in part."));
-        if (refused)
-            return false;
+        return !refused;
+    }
+
+    // What of the file lives only in the program, kept once the keyboard took the file.
+    static void keepFileSettings(Profile &profile, const Keyboard::ProfileFile::Contents &f,
+                                 const Keyboard::ProfileFile::UnchangedKeys &unchanged)
+    {
+        Keyboard::ProfileFile::keepTexts(profile, f.keys, unchanged);
         for (quint8 i = 0; i < Keyboard::ProfileFile::MatchEntries; ++i)
             profile.setMatchApplication(i, f.matches[i]);
         profile.setHotKey(f.hotKey);
         for (int k = 0; k < f.notices.size(); ++k)
             profile.setNotifier(uint(k), f.notices.at(k));
-        return true;
     }
 
     // --- the firmware update ---

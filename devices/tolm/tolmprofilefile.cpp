@@ -92,15 +92,18 @@ bool TolmProfile::readExportFile(QIODevice &file)
     std::array<uchar, 3> colour;
     uchar *rgb = owner->colourBlock() + 3 * profileNumber;
     std::memcpy(colour.data(), rgb, colour.size());
-    if (!TolmKeyboard::Design<Tolm>::importKeys(*owner, *this, f))
+    Keyboard::ProfileFile::UnchangedKeys unchanged;
+    if (!TolmKeyboard::Design<Tolm>::importKeys(*owner, *this, f, &unchanged))
         return false;
     v05 = uchar(f.profileBytes.at(0));
     v06 = uchar(f.profileBytes.at(1));
     mode = uchar(f.profileBytes.at(2));
     option = uchar(f.profileBytes.at(3));
     std::memcpy(rgb, f.colour.data(), colour.size());
-    if (writeToDevice())
+    if (writeToDevice()) {
+        TolmKeyboard::Design<Tolm>::keepFileSettings(*this, f, unchanged);
         return true;
+    }
     v05 = values[0];
     v06 = values[1];
     mode = values[2];

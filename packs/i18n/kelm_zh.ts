@@ -1757,10 +1757,6 @@ Apply writes the macros whose files changed and says whether the mouse took them
 <context>
     <name>LightingPage</name>
     <message>
-        <source>The keyboard did not take the change.</source>
-        <translation>键盘未接受该更改。</translation>
-    </message>
-    <message>
         <source>Level %1</source>
         <translation>级别 %1</translation>
     </message>

@@ -17,8 +17,14 @@ Item {
     // Only the window of a keyboard that has it takes the setting.
     readonly property bool feedbackReached: lightFeedback && !!host && typeof host.setLightFeedback === "function"
     property var profileColours: []
-    // What the user last set; the keyboard does not tell it.
+    // What the keyboard last took from this page. A change it did not take is told by the
+    // window, and the text stays on what the keyboard holds.
     property string feedbackState: ""
+    function setFeedback(offOrOn) {
+        if (!feedbackReached || !host.setLightFeedback(offOrOn))
+            return
+        feedbackState = offOrOn === 1 ? qsTr("Keys light up when pressed.") : qsTr("Keys stay as they are when pressed.")
+    }
 
     SystemPalette { id: pal }
 
@@ -75,22 +81,12 @@ Item {
             Button {
                 objectName: "btnLightFeedbackOn"
                 text: qsTr("On")
-                onClicked: {
-                    if (!lighting.feedbackReached)
-                        return
-                    lighting.feedbackState = lighting.host.setLightFeedback(1)
-                        ? qsTr("Keys light up when pressed.") : qsTr("The keyboard did not take the change.")
-                }
+                onClicked: lighting.setFeedback(1)
             }
             Button {
                 objectName: "btnLightFeedbackOff"
                 text: qsTr("Off")
-                onClicked: {
-                    if (!lighting.feedbackReached)
-                        return
-                    lighting.feedbackState = lighting.host.setLightFeedback(0)
-                        ? qsTr("Keys stay as they are when pressed.") : qsTr("The keyboard did not take the change.")
-                }
+                onClicked: lighting.setFeedback(0)
             }
             Label { objectName: "txtLightFeedback"; text: lighting.feedbackState; visible: text !== "" }
         }

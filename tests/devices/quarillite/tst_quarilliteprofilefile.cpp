@@ -59,6 +59,8 @@ private slots:
     void importKeepsTheOtherProfilesColours_data();
     void importKeepsTheOtherProfilesColours();
     void importTheKeyboardRefusedIsToldAndMatchesStay();
+    void importWithoutItsOptionsKeepsTheProgramsSettings_data();
+    void importWithoutItsOptionsKeepsTheProgramsSettings();
     void firmwareUpdateKeepsTheProfiles();
 };
 
@@ -289,6 +291,50 @@ void TestQuarilLiteProfileFile::importTheKeyboardRefusedIsToldAndMatchesStay()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(rig.profile(4)->keyDefinition(MacroKey)), 4), keyBefore);
     QVERIFY(rig.profile(4)->keyArguments(MacroKey).isEmpty());
     QCOMPARE(rig.profile(4)->matchApplication(1), QString());
+}
+
+void TestQuarilLiteProfileFile::importWithoutItsOptionsKeepsTheProgramsSettings_data()
+{
+    QTest::addColumn<int>("refused"); // the command the keyboard refuses, 0 for none
+    QTest::newRow("taken") << 0;
+    QTest::newRow("option refused") << int(QuarilLiteCommands::ProfileOptionA);
+    QTest::newRow("lighting refused") << int(QuarilLiteCommands::LedMode);
+}
+
+// The profile's own file loaded back over what changed since in the program alone: its match,
+// hot key, notice and key texts take the file's only once the keyboard took its options and
+// lighting too.
+void TestQuarilLiteProfileFile::importWithoutItsOptionsKeepsTheProgramsSettings()
+{
+    QFETCH(int, refused);
+    QuarilLiteRig rig;
+    fill(rig, 0);
+    const QByteArray bytes = exported(rig, 0);
+    QuarilLiteProfile *p = rig.profile(0);
+    const QVariantList fileNotice = p->notifier(OtherKey);
+    p->setMatchApplication(1, QStringLiteral("other.exe"));
+    p->setHotKey(QStringLiteral("Ctrl+Alt+O"));
+    p->setNotifier(OtherKey, {false, QString(), 1, true, false, QString(), 3});
+    p->setKeyArguments(OtherKey, {QStringLiteral("y")});
+    const QVariantList notice = p->notifier(OtherKey);
+    QVERIFY(notice != fileNotice);
+    if (refused)
+        rig.sim->refuseCommand(quint8(refused));
+    rig.shell.messages.clear();
+    QCOMPARE(import(rig, 0, bytes), !refused);
+    if (!refused) {
+        QCOMPARE(p->matchApplication(1), QStringLiteral("game.exe"));
+        QCOMPARE(p->hotKey(), QStringLiteral("Ctrl+Alt+P"));
+        QCOMPARE(p->notifier(OtherKey), fileNotice);
+        QCOMPARE(p->keyArguments(OtherKey), QStringList{QStringLiteral("x")});
+        return;
+    }
+    QCOMPARE(rig.shell.messages,
+             QStringList{QStringLiteral("6|The keyboard did not take the profile's lighting and options.|||")});
+    QCOMPARE(p->matchApplication(1), QStringLiteral("other.exe"));
+    QCOMPARE(p->hotKey(), QStringLiteral("Ctrl+Alt+O"));
+    QCOMPARE(p->notifier(OtherKey), notice);
+    QCOMPARE(p->keyArguments(OtherKey), QStringList{QStringLiteral("y")});
 }
 
 void TestQuarilLiteProfileFile::firmwareUpdateKeepsTheProfiles()

@@ -61,6 +61,7 @@ private slots:
     void brightnessPastTheNamedOnesIsShown();
     void lightFeedbackIsAnswered();
     void lightFeedbackKeptAcrossAStart();
+    void lightFeedbackRefusedIsTold_data();
     void lightFeedbackRefusedIsTold();
     void lightingTheKeyboardRefusedIsTold_data();
     void lightingTheKeyboardRefusedIsTold();
@@ -203,18 +204,37 @@ void TestQuarilLitePages::lightFeedbackKeptAcrossAStart()
     QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
 }
 
-// A write the keyboard refused is said on the page and not kept for the next start.
+void TestQuarilLitePages::lightFeedbackRefusedIsTold_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("pressed");
+    QTest::newRow("write refused, on") << 0x02 << QByteArray("btnLightFeedbackOn");
+    QTest::newRow("options not read, on") << 0x82 << QByteArray("btnLightFeedbackOn");
+    QTest::newRow("write refused, off") << 0x02 << QByteArray("btnLightFeedbackOff");
+    QTest::newRow("options not read, off") << 0x82 << QByteArray("btnLightFeedbackOff");
+}
+
+// A change the keyboard did not take is told in a sentence, the page's text stays on what the
+// keyboard holds, and the next start writes that.
 void TestQuarilLitePages::lightFeedbackRefusedIsTold()
 {
+    QFETCH(int, command);
+    QFETCH(QByteArray, pressed);
+    const bool on = pressed == "btnLightFeedbackOn";
     LiteWindowRig w;
     show(w);
     showTab(w, 2);
-    clickItem(w, "btnLightFeedbackOff");
-    w.sim().refuseCommand(0x02);
-    clickItem(w, "btnLightFeedbackOn");
-    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
-    QCOMPARE(w.find("txtLightFeedback")->property("text").toString(), QStringLiteral("The keyboard did not take the change."));
-    QCOMPARE(w.rig.device->lightFeedback(), 0);
+    clickItem(w, on ? "btnLightFeedbackOff" : "btnLightFeedbackOn");
+    const QString held = textOf(w, "txtLightFeedback");
+    QVERIFY(!held.isEmpty());
+    QSignalSpy told(w.window.data(), &QuarilLiteUI::answered);
+    w.sim().refuseCommand(quint8(command));
+    clickItem(w, pressed.constData());
+    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(on ? 9 : 13));
+    QCOMPARE(textOf(w, "txtLightFeedback"), held);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("The keyboard did not take the change."));
+    QCOMPARE(w.rig.device->lightFeedback(), on ? 0 : 1);
 }
 
 void TestQuarilLitePages::lightingTheKeyboardRefusedIsTold_data()

@@ -50,6 +50,8 @@ private slots:
     void incompatibleFileRefused_data();
     void incompatibleFileRefused();
     void importTheKeyboardRefusedIsToldAndMatchesStay();
+    void importWithoutItsLightingKeepsTheProgramsSettings_data();
+    void importWithoutItsLightingKeepsTheProgramsSettings();
 };
 
 void TestTolmProfileFile::headerAndPlainKey()
@@ -259,6 +261,56 @@ void TestTolmProfileFile::importTheKeyboardRefusedIsToldAndMatchesStay()
              QStringList{QStringLiteral("6|The keyboard did not take every key of the file: the profile is loaded in part.|||")});
     QCOMPARE(definitionOf(rig.profile(5), MacroKey), before);
     QCOMPARE(rig.profile(5)->matchApplication(1), QString());
+}
+
+void TestTolmProfileFile::importWithoutItsLightingKeepsTheProgramsSettings_data()
+{
+    QTest::addColumn<QByteArray>("refused");
+    QTest::newRow("taken") << QByteArray();
+    QTest::newRow("value refused") << TolmCommands::setValue05(2, 0);
+    QTest::newRow("lighting refused") << TolmCommands::setLedMode(2, 0, 0);
+    QTest::newRow("colours refused") << TolmCommands::writeColours();
+}
+
+// The profile's own file loaded back over what changed since in the program alone: the keys are
+// the keyboard's already, and the program's matches, hot key, notices and key texts take the
+// file's only once the keyboard took the lighting and values too.
+void TestTolmProfileFile::importWithoutItsLightingKeepsTheProgramsSettings()
+{
+    QFETCH(QByteArray, refused);
+    TolmRig rig;
+    prepareProfile(rig);
+    const QString path = rig.folder.filePath(QStringLiteral("p.kt1"));
+    TolmProfile *p = rig.profile(2);
+    QVERIFY(p->writeExportFile(path));
+    const QVariantList fileNotice = p->notifier(40);
+    p->setMatchApplication(1, QStringLiteral("other.exe"));
+    p->setHotKey(QStringLiteral("Ctrl+Alt+4"));
+    p->setNotifier(40, {false, QString(), 3, true, false, QString(), 1});
+    const QVariantList notice = p->notifier(40);
+    QVERIFY(notice != fileNotice);
+    p->setKeyArguments(30, {QStringLiteral("https://example.net")});
+    rig.device->settings()->sync();
+    const QByteArray settingsBefore = readFile(rig.settingsFile());
+    if (!refused.isEmpty())
+        rig.sim->refuseCommand(quint8(refused.at(1)));
+    rig.shell.messages.clear();
+    QCOMPARE(p->readExportFile(path), refused.isEmpty());
+    if (refused.isEmpty()) {
+        QCOMPARE(p->matchApplication(1), QStringLiteral("game.exe"));
+        QCOMPARE(p->hotKey(), QStringLiteral("Ctrl+Alt+3"));
+        QCOMPARE(p->notifier(40), fileNotice);
+        QCOMPARE(p->keyArguments(30), QStringList{QStringLiteral("https://example.org")});
+        return;
+    }
+    QCOMPARE(rig.shell.messages,
+             QStringList{QStringLiteral("6|The keyboard did not take the profile's lighting and values.|||")});
+    QCOMPARE(p->matchApplication(1), QStringLiteral("other.exe"));
+    QCOMPARE(p->hotKey(), QStringLiteral("Ctrl+Alt+4"));
+    QCOMPARE(p->notifier(40), notice);
+    QCOMPARE(p->keyArguments(30), QStringList{QStringLiteral("https://example.net")});
+    rig.device->settings()->sync();
+    QCOMPARE(readFile(rig.settingsFile()), settingsBefore);
 }
 
 QTEST_MAIN(TestTolmProfileFile)
