@@ -184,12 +184,6 @@ const QList<Known> &knownFindings()
         finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
                 R"re((gone after \d+): press statistics reset: refused in silence)re",
                 "a statistics reset cut past its first reports says nothing", true),
-        finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
-                R"re((write refused|gone after \d+|reads fail at start): press light feedback (on|off): refused in silence)re",
-                "the lighting page shows the light feedback's state in its own text, and says no sentence"),
-        finding(R"re(Tolm|Tolm 2)re",
-                R"re((write refused|gone after \d+): press load: the settings changed, the device did not: .*notifier.*)re",
-                "a load the keyboard did not take still writes the file's key notices, which the program keeps"),
         finding(R"re(Korvo Q7 RGB)re",
                 R"re((write refused|gone after \d+): press load: the settings changed, the device did not: .*)re",
                 "a load the mouse did not take still writes the file's key counts to the settings"),
@@ -1400,7 +1394,8 @@ void TestFaultWalk::everyControlUnderEveryFault()
                         found << where + QStringLiteral("shown as done, neither the device nor the settings took it");
                     }
                     if (!gone) {
-                        if (const QString otherwise = held(device, page, control.key, &compared); !otherwise.isEmpty())
+                        // The page as it is now: a window that let itself go took it along.
+                        if (const QString otherwise = held(device, run.pages.value(p), control.key, &compared); !otherwise.isEmpty())
                             found << where + otherwise;
                         noteWalked(walked, Walked{p, control.key, before, hit && !deviceTook && !settingsChanged, {},
                                                   fault->fault == DeviceFault::ReadsFailAtStart});
