@@ -187,7 +187,8 @@ public:
     QString bindRefusal(const QString &macroFile) const;
     // False when a macro the keyboard was to take did not reach it, or could not be written
     // (a command longer than a block, no room for its chain, a file a bind would refuse, told
-    // as the bind tells it); a read-back that failed after a write it took does not count.
+    // as the bind tells it), or while a key table is unread, when nothing is written; a
+    // read-back that failed after a write it took does not count.
     bool applyMacros();
     bool isMacroModified();
     // The start-up comparison of the macro memory with the macro files; a damaged memory is

@@ -168,9 +168,9 @@ bool QuarilRGB::applyMacros()
 {
     qCDebug(lcQuarilRGB) << "applyMacros";
     Keyboard::Session session(transport());
-    // A block of a key not known could be taken for a free one.
+    // A block of a key not known could be taken for a free one: nothing is written.
     if (!areKeyTablesRead())
-        return true;
+        return false;
     const int failedBefore = transport()->failedWrites();
     // A macro that cannot be written leaves its key playing what it played: not taken.
     bool allWritable = true;

@@ -107,8 +107,8 @@ public slots:
     bool setUserPicture(int index, QList<QVariant> listData);
     void saveUserPictureToFile(QList<QVariant> listData);
 
-    // The macro memory.
-    void applyMacros();
+    // The macro memory: false, with the reason told, when the keyboard did not take every macro.
+    bool applyMacros();
 
     bool isMacroModified();
 

@@ -207,12 +207,17 @@ QStringList QuarilRGBUI::recordedLines(int option, bool ignoreMouse, bool stop)
     return stop ? d->stopRecordingAsText(option, ignoreMouse, true) : d->recordedMacroText(option, ignoreMouse, false);
 }
 
-void QuarilRGBUI::applyMacros()
+bool QuarilRGBUI::applyMacros()
 {
     QuarilRGB *d = quaril();
-    const bool taken = !d || d->applyMacros();
+    if (!d)
+        return true;
+    // Keys not read may play any block: nothing is written until they are, and that is said.
+    const bool tablesRead = d->areKeyTablesRead();
+    const bool taken = tablesRead && d->applyMacros();
     updateMacroSpaceUsage();
-    tellUnlessTaken(taken, tr("The keyboard did not take every macro; its keys play the ones it had."));
+    return tellUnlessTaken(taken, tablesRead ? tr("The keyboard did not take every macro; its keys play the ones it had.")
+                                             : d->unreadKeyTablesText());
 }
 
 bool QuarilRGBUI::isMacroModified()

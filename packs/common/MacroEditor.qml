@@ -116,10 +116,13 @@ Item {
     function writeToDevice() {
         if (!host)
             return
-        host.applyMacros()
+        // A window that answers false has told why itself: nothing is said as written then.
+        var taken = host.applyMacros() !== false
         isModified = host.isMacroModified()
-        host.tell(isModified ? qsTr("Some macros could not be written: the device did not take them.")
-                             : qsTr("Macros written to the device."))
+        if (isModified)
+            host.tell(qsTr("Some macros could not be written: the device did not take them."))
+        else if (taken)
+            host.tell(qsTr("Macros written to the device."))
     }
 
     // A key typed into "Add key": with Alt, Shift, Ctrl or Win held it is one command that

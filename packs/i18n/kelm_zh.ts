@@ -3008,6 +3008,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <translation>键盘的宏存储已损坏。是否将键盘恢复为出厂设置？</translation>
     </message>
     <message>
+        <source>The key tables could not be read from the keyboard: no macro is written until they are. Plug the keyboard in again.</source>
+        <translation>无法从键盘读取按键表：在读取成功之前不会写入任何宏。请重新插入键盘。</translation>
+    </message>
+    <message>
         <source>Volume Down</source>
         <translation>音量减</translation>
     </message>
@@ -3124,6 +3128,13 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>The keyboard did not give picture %1.</source>
         <translation>键盘没有给出图片 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>QuarilRGB</name>
+    <message>
+        <source>The key tables could not be read from the keyboard: no macro is written until they are. Plug the keyboard in again.</source>
+        <translation>无法从键盘读取按键表：在读取成功之前不会写入任何宏。请重新插入键盘。</translation>
     </message>
 </context>
 <context>

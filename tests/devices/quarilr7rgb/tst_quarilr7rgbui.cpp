@@ -385,6 +385,13 @@ void TestQuarilR7RGBUI::everyTextHasItsChineseWords()
         damaged.make();
         QTRY_COMPARE(damaged.shell.messages.size(), 1);
     }
+    {
+        // Write while a key table did not come, at start and when asked again.
+        using namespace QuarilRGBCommands;
+        R7WindowRig unread(R7, StubPage, [](SimQuarilR7RGB &sim) { sim.refuseCommand(readOf(KeyTable)); });
+        unread.sim().refuseCommand(readOf(KeyTable));
+        QVERIFY(!unread.window->applyMacros());
+    }
     R7WindowRig w(R7, StubPage, [](SimQuarilR7RGB &sim) { sim.setFirmwareVersion(2, 0); });
     QuarilR7RGB &d = *w.rig.device;
     for (auto it = d.keyFunctionNames().cbegin(); it != d.keyFunctionNames().cend(); ++it)

@@ -181,6 +181,8 @@ void TestQuarilRGBMacros::unreadKeyTableKeepsItsKeysAndBlocks_data()
     QTest::addRow("key set, table read on the next try") << QStringLiteral("key") << true;
     QTest::addRow("profile file imported, table still unread") << QStringLiteral("import") << false;
     QTest::addRow("profile file imported, table read on the next try") << QStringLiteral("import") << true;
+    QTest::addRow("macros applied, table still unread") << QStringLiteral("apply") << false;
+    QTest::addRow("macros applied, table read on the next try") << QStringLiteral("apply") << true;
 }
 
 // Profile 0's key table does not come at start; its key 4 plays the macro in block 34. Until
@@ -206,6 +208,9 @@ void TestQuarilRGBMacros::unreadKeyTableKeepsItsKeysAndBlocks()
     if (road == QLatin1String("import")) {
         QCOMPARE(rig.profile(1)->readFile(file), readsLater);
         QCOMPARE(rig.shell.messages.size(), readsLater ? 0 : 1);
+    } else if (road == QLatin1String("apply")) {
+        // Nothing is written while a key may play a block not known: not taken.
+        QCOMPARE(rig.device->applyMacros(), readsLater);
     } else if (road == QLatin1String("bind")) {
         QCOMPARE(rig.profile(1)->setMacroKey(8, rig.folder.filePath(QStringLiteral("Macro/b.ahk")), 0, 1), readsLater);
         QCOMPARE(rig.sim->keyEntry(1, 8) == 0x04012100u, readsLater);

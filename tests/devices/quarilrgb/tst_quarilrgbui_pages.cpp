@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QHash>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 using PageDriver::activate;
@@ -33,6 +34,8 @@ private slots:
     void keyboardOptionsFromThePage();
     void refusedChangeIsSaidAndShownAsTheKeyboardHasIt_data();
     void refusedChangeIsSaidAndShownAsTheKeyboardHasIt();
+    void writeWithAKeyTableUnreadSaysSo_data();
+    void writeWithAKeyTableUnreadSaysSo();
     void firmwarePageStartsTheCheck();
     void everyPageDrawsSomething();
 
@@ -336,6 +339,37 @@ void TestQuarilRGBPages::refusedChangeIsSaidAndShownAsTheKeyboardHasIt()
     QCOMPARE(w.window->lastTold(), answer);
     QCOMPARE(item->property(property.constData()) != before, kept);
     QCOMPARE(page->property("picture").toList(), picture);
+}
+
+// Profile 0's key table did not come at start: Write on the macro page writes nothing while it
+// stays unread, and says why, not that the macros were written.
+void TestQuarilRGBPages::writeWithAKeyTableUnreadSaysSo_data()
+{
+    QTest::addColumn<bool>("readsLater");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("still unread") << false
+                                  << QStringList{QStringLiteral("The key tables could not be read from the keyboard: no macro "
+                                                                "is written until they are. Plug the keyboard in again.")};
+    QTest::newRow("read on the next try") << true << QStringList{QStringLiteral("Macros written to the device.")};
+}
+
+void TestQuarilRGBPages::writeWithAKeyTableUnreadSaysSo()
+{
+    QFETCH(bool, readsLater);
+    QFETCH(QStringList, told);
+    QuarilWindowRig w(QByteArray(), [](SimQuarilRGB &sim) { sim.refuseCommand(QuarilRGBCommands::readOf(QuarilRGBCommands::KeyTable)); });
+    show(w);
+    showTab(w, 1);
+    if (!readsLater)
+        w.sim().refuseCommand(QuarilRGBCommands::readOf(QuarilRGBCommands::KeyTable));
+    w.sim().clearLog();
+    QSignalSpy answered(w.window.data(), &DevicePageWindow::answered);
+    click(w, "btnApplyMacros");
+    QStringList said;
+    for (const QList<QVariant> &args : std::as_const(answered))
+        said << args.value(0).toString();
+    QCOMPARE(said, told);
+    QVERIFY(!w.sim().commandCodes().contains(quint8(QuarilRGBCommands::MacroBlock)));
 }
 
 void TestQuarilRGBPages::firmwarePageStartsTheCheck()
