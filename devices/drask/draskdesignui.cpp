@@ -67,6 +67,8 @@ bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantL
     if (!p || !isPageKey(key))
         return false;
     const int failed = failedWrites();
+    const int taken = takenWrites();
+    const int unanswered = unansweredReads();
     bool result = true;
     if (category == 0) {
         p->resetKeyDefinition(quint8(key));
@@ -85,6 +87,11 @@ bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantL
     }
     if (toldNotTaken(failed, tr("The mouse did not take the key; it keeps its function.")))
         result = false;
+    // Written whole, but the read-back went unanswered: the mouse took the key as the page
+    // shows it, and may be gone.
+    else if (takenWrites() != taken && unansweredReads() != unanswered)
+        tell(category == 0 ? tr("The mouse took the key's own function, then did not answer: it may no longer be connected.")
+                           : tr("The mouse took the key's new function, then did not answer: it may no longer be connected."));
     sendLeftButtonCount();
     return result;
 }

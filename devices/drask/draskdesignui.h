@@ -160,8 +160,11 @@ protected:
     // A key combination's text and a key's name in a macro line.
     virtual QString keyCombinationText(quint32 definition) const = 0;
     virtual QString macroKeyName(quint32 usage) const = 0;
-    // Writes that did not reach the mouse so far (DraskTransport::failedWrites).
+    // Writes that did not reach the mouse so far (DraskTransport::failedWrites), those that did,
+    // and the reads it did not answer.
     virtual int failedWrites() const = 0;
+    virtual int takenWrites() const = 0;
+    virtual int unansweredReads() const = 0;
 
 private:
     // Says on the page that the mouse did not take what a slot wrote since failedBefore.
@@ -200,6 +203,16 @@ public:
     {
         const Mouse *d = mouse();
         return d ? d->failedWrites() : 0;
+    }
+    int takenWrites() const override
+    {
+        const Mouse *d = mouse();
+        return d ? d->takenWrites() : 0;
+    }
+    int unansweredReads() const override
+    {
+        const Mouse *d = mouse();
+        return d ? d->unansweredReads() : 0;
     }
 
 protected:

@@ -45,6 +45,8 @@ public:
     int failedWrites() const { return writeFailures; }
     // The same count of writes that reached it.
     int takenWrites() const { return writesTaken; }
+    // The same count of reads the mouse gave no answer to, or only part of one.
+    int unansweredReads() const { return readFailures; }
 
     // A write command.
     bool send(const QByteArray &request);
@@ -105,4 +107,5 @@ private:
     std::unique_ptr<HidHandle> handle;
     int writeFailures = 0;
     int writesTaken = 0;
+    int readFailures = 0;
 };

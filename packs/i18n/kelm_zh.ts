@@ -3837,6 +3837,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <source>Profile</source>
         <translation>配置</translation>
     </message>
+    <message>
+        <source>The keys of the %1 could not be read, so none was changed. Connect the mouse again and retry.</source>
+        <translation>无法读取 %1 的按键，因此没有更改任何按键。请重新连接鼠标后重试。</translation>
+    </message>
 </context>
 <context>
     <name>VersionCheck</name>
@@ -4290,6 +4294,14 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>The mouse did not take the key; it keeps its function.</source>
         <translation>鼠标未接受该按键设置；该键保留原来的功能。</translation>
+    </message>
+    <message>
+        <source>The mouse took the key's own function, then did not answer: it may no longer be connected.</source>
+        <translation>鼠标已接受该键的原有功能，但随后没有回应：它可能已断开连接。</translation>
+    </message>
+    <message>
+        <source>The mouse took the key's new function, then did not answer: it may no longer be connected.</source>
+        <translation>鼠标已接受该键的新功能，但随后没有回应：它可能已断开连接。</translation>
     </message>
     <message>
         <source>The mouse did not take the lift-off distance; it keeps the one it had.</source>
