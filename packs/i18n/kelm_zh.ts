@@ -4343,6 +4343,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <translation>鼠标未接受重置；其计数保持不变。</translation>
     </message>
     <message>
+        <source>The mouse did not answer when its counters were read; the page shows the ones read last.</source>
+        <translation>读取计数时鼠标没有回应；页面显示的是上次读取的计数。</translation>
+    </message>
+    <message>
         <source>The mouse&apos;s usage record could not be read; nothing was reset.</source>
         <translation>无法读取鼠标的使用记录；没有重置任何内容。</translation>
     </message>
