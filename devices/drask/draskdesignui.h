@@ -161,9 +161,10 @@ protected:
     virtual QString keyCombinationText(quint32 definition) const = 0;
     virtual QString macroKeyName(quint32 usage) const = 0;
     // Writes that did not reach the mouse so far (DraskTransport::failedWrites), those that did,
-    // and the reads it did not answer.
+    // the reads that did not come back whole and those of them the mouse heard but did not answer.
     virtual int failedWrites() const = 0;
     virtual int takenWrites() const = 0;
+    virtual int failedReads() const = 0;
     virtual int unansweredReads() const = 0;
 
 private:
@@ -208,6 +209,11 @@ public:
     {
         const Mouse *d = mouse();
         return d ? d->takenWrites() : 0;
+    }
+    int failedReads() const override
+    {
+        const Mouse *d = mouse();
+        return d ? d->failedReads() : 0;
     }
     int unansweredReads() const override
     {

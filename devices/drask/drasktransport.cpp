@@ -120,6 +120,7 @@ std::optional<QByteArray> DraskTransport::exchange(const QByteArray &request)
     if (handle->getFeatureReport(reply) < PacketSize || reply.size() < PacketSize) {
         qCDebug(lcDraskTransport) << "no reply to" << Qt::hex << quint8(request.at(1));
         ++readFailures;
+        ++readsUnanswered;
         return std::nullopt;
     }
     return reply;
@@ -159,6 +160,7 @@ DraskTransport::PartialRead DraskTransport::readSome(const QByteArray &request, 
         if (n < taken || buffer.size() < taken) {
             qCDebug(lcDraskTransport) << "block" << i << "of" << Qt::hex << quint8(request.at(1)) << "came short:" << n;
             ++readFailures;
+            ++readsUnanswered;
             return result;
         }
         result.data += buffer.left(taken);

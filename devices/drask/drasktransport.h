@@ -45,8 +45,10 @@ public:
     int failedWrites() const { return writeFailures; }
     // The same count of writes that reached it.
     int takenWrites() const { return writesTaken; }
-    // The same count of reads the mouse gave no answer to, or only part of one.
-    int unansweredReads() const { return readFailures; }
+    // The same count of reads that did not come back whole, and of those the reads whose request
+    // the mouse took: it is there, but gave no answer.
+    int failedReads() const { return readFailures; }
+    int unansweredReads() const { return readsUnanswered; }
 
     // A write command.
     bool send(const QByteArray &request);
@@ -108,4 +110,5 @@ private:
     int writeFailures = 0;
     int writesTaken = 0;
     int readFailures = 0;
+    int readsUnanswered = 0;
 };

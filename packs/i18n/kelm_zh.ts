@@ -4280,6 +4280,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <translation>鼠标没有回应是否已接受 DPI 档位 %1；页面显示它最后报告的档位。</translation>
     </message>
     <message>
+        <source>The mouse did not answer whether it took DPI stage %1, so the stage it is on is not known.</source>
+        <translation>鼠标没有回应是否已接受 DPI 档位 %1，因此不知道它当前处于哪个档位。</translation>
+    </message>
+    <message>
         <source>The mouse did not switch the lift-off distance off; it keeps the one it had.</source>
         <translation>鼠标未关闭静默高度；保留原来的静默高度。</translation>
     </message>

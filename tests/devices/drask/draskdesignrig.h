@@ -362,6 +362,37 @@ void checkKeyTakenThenGone(W &w, int key, int category, int index)
     QVERIFY2(text.contains(QLatin1String("then did not answer")), qPrintable(text));
 }
 
+// A DPI stage sent to a mouse whose reads fail: the one it is on, or another.
+inline void addDpiStageUnansweredRows()
+{
+    QTest::addColumn<bool>("stageItIsOn");
+    QTest::newRow("the stage it is on") << true;
+    QTest::newRow("another stage") << false;
+}
+
+// The stage goes whole but its read-back gets no answer from the mouse, still there: the page
+// shows the stage sent, and says once that the stage the mouse is on is not known.
+template <class W>
+void checkDpiStageUnanswered(W &w)
+{
+    QFETCH(bool, stageItIsOn);
+    // The mouse counts its stages from 1.
+    const int held = int(w.sim().profile(0).dpiLevel) - 1;
+    const int asked = stageItIsOn ? held : (held == 0 ? 1 : 0);
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+    w.sim().setReadsFail(true);
+    w.sim().refuseTransfers({SimReport::FeatureGet});
+    w.window->setDPILevel(uint(asked));
+    QTest::qWait(50);
+    QCOMPARE(int(w.window->getDPILevel()), asked);
+    w.sim().setReadsFail(false);
+    w.sim().refuseTransfers({});
+    QCOMPARE(int(w.sim().profile(0).dpiLevel), asked + 1);
+    QCOMPARE(told.count(), 1);
+    const QString text = told.first().first().toString();
+    QVERIFY2(text.contains(QLatin1String("is not known")), qPrintable(text));
+}
+
 // The mouse takes a DPI stage and goes before it answers: the page shows the stage it took,
 // with nothing said.
 template <class W>

@@ -60,6 +60,8 @@ private slots:
     void refusedControlIsSaid();
     void dpiStageTakenBeforeGoneIsShown();
     void keyTakenThenGoneIsSaid_data();
+    void dpiStageUnansweredIsSaid_data();
+    void dpiStageUnansweredIsSaid();
     void keyTakenThenGoneIsSaid();
     void mouseChangesReachTheMenu();
     void profileMenuSwitchesProfiles();
@@ -828,6 +830,18 @@ void TestDraskUI::dpiStageTakenBeforeGoneIsShown()
     RecordingShell shell;
     WindowRig w(0xB401);
     checkDpiStageTakenBeforeGone(w);
+}
+
+void TestDraskUI::dpiStageUnansweredIsSaid_data()
+{
+    addDpiStageUnansweredRows();
+}
+
+void TestDraskUI::dpiStageUnansweredIsSaid()
+{
+    RecordingShell shell;
+    WindowRig w(0xB401);
+    checkDpiStageUnanswered(w);
 }
 
 void TestDraskUI::keyTakenThenGoneIsSaid_data()

@@ -41,6 +41,8 @@ private slots:
     void refusedControlIsSaid();
     void dpiStageTakenBeforeGoneIsShown();
     void keyTakenThenGoneIsSaid_data();
+    void dpiStageUnansweredIsSaid_data();
+    void dpiStageUnansweredIsSaid();
     void keyTakenThenGoneIsSaid();
     void keyOfAMouseNeverReadIsSaid();
     void ledPageColourAppliedWithTheUnsavedChanges();
@@ -404,6 +406,18 @@ void TestVellinLiteUI::dpiStageTakenBeforeGoneIsShown()
     RecordingShell shell;
     VellinWindowRig w;
     checkDpiStageTakenBeforeGone(w);
+}
+
+void TestVellinLiteUI::dpiStageUnansweredIsSaid_data()
+{
+    addDpiStageUnansweredRows();
+}
+
+void TestVellinLiteUI::dpiStageUnansweredIsSaid()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    checkDpiStageUnanswered(w);
 }
 
 void TestVellinLiteUI::keyTakenThenGoneIsSaid_data()
