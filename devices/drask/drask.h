@@ -99,6 +99,8 @@ public:
     bool hasCommandInterface() const { return transport->hasInterface(); }
     int failedWrites() const { return transport->failedWrites(); }
     int takenWrites() const { return transport->takenWrites(); }
+    int failedReads() const { return transport->failedReads(); }
+    int unansweredReads() const { return transport->unansweredReads(); }
     QByteArray statistics() const { return statisticsBlock; }
     QByteArray storage() const { return storageBlock; }
 

@@ -67,6 +67,8 @@ bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantL
     if (!p || !isPageKey(key))
         return false;
     const int failed = failedWrites();
+    const int taken = takenWrites();
+    const int unread = failedReads();
     bool result = true;
     if (category == 0) {
         p->resetKeyDefinition(quint8(key));
@@ -85,6 +87,11 @@ bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantL
     }
     if (toldNotTaken(failed, tr("The mouse did not take the key; it keeps its function.")))
         result = false;
+    // Written whole, but the read-back went unanswered: the mouse took the key as the page
+    // shows it, and may be gone.
+    else if (takenWrites() != taken && failedReads() != unread)
+        tell(category == 0 ? tr("The mouse took the key's own function, then did not answer: it may no longer be connected.")
+                           : tr("The mouse took the key's new function, then did not answer: it may no longer be connected."));
     sendLeftButtonCount();
     return result;
 }
@@ -142,13 +149,21 @@ void DraskDesignUI::setDPILevel(uint level)
     if (!p)
         return;
     const int failed = failedWrites();
+    const int taken = takenWrites();
+    const int unanswered = unansweredReads();
     const int asked = int(qMin<uint>(level, uint(p->dpiLevels() - 1)));
     p->setDpiLevel(asked);
+    if (toldNotTaken(failed, tr("The mouse did not take the DPI setting; it keeps the one it had.")))
+        return;
     // Sent, but the mouse gave no stage back: the page keeps the one it last reported.
-    if (!toldNotTaken(failed, tr("The mouse did not take the DPI setting; it keeps the one it had."))
-        && int(p->dpiLevel()) != asked)
+    if (int(p->dpiLevel()) != asked)
         tell(tr("The mouse did not answer whether it took DPI stage %1; the page shows the stage it last reported.")
                  .arg(asked + 1));
+    // Sent whole to a mouse that heard the read-back and gave no answer: the page shows the
+    // stage sent, which it may or may not be on. A mouse gone before the read-back reached it
+    // holds what it took, and nothing is said.
+    else if (takenWrites() != taken && unansweredReads() != unanswered)
+        tell(tr("The mouse did not answer whether it took DPI stage %1, so the stage it is on is not known.").arg(asked + 1));
 }
 
 uint DraskDesignUI::getDPILevelValue(uint level)

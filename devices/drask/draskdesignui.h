@@ -160,8 +160,12 @@ protected:
     // A key combination's text and a key's name in a macro line.
     virtual QString keyCombinationText(quint32 definition) const = 0;
     virtual QString macroKeyName(quint32 usage) const = 0;
-    // Writes that did not reach the mouse so far (DraskTransport::failedWrites).
+    // Writes that did not reach the mouse so far (DraskTransport::failedWrites), those that did,
+    // the reads that did not come back whole and those of them the mouse heard but did not answer.
     virtual int failedWrites() const = 0;
+    virtual int takenWrites() const = 0;
+    virtual int failedReads() const = 0;
+    virtual int unansweredReads() const = 0;
 
 private:
     // Says on the page that the mouse did not take what a slot wrote since failedBefore.
@@ -200,6 +204,21 @@ public:
     {
         const Mouse *d = mouse();
         return d ? d->failedWrites() : 0;
+    }
+    int takenWrites() const override
+    {
+        const Mouse *d = mouse();
+        return d ? d->takenWrites() : 0;
+    }
+    int failedReads() const override
+    {
+        const Mouse *d = mouse();
+        return d ? d->failedReads() : 0;
+    }
+    int unansweredReads() const override
+    {
+        const Mouse *d = mouse();
+        return d ? d->unansweredReads() : 0;
     }
 
 protected:

@@ -109,11 +109,18 @@ bool DraskTransport::sendRequest(const QByteArray &request)
 std::optional<QByteArray> DraskTransport::exchange(const QByteArray &request)
 {
     const HidWrites::Asking asking;
-    if (!sendRequest(request))
+    // A request held back is not the mouse's failure.
+    if (HidWrites::instance()->heldBack(commandPath))
         return std::nullopt;
+    if (!sendRequest(request)) {
+        ++readFailures;
+        return std::nullopt;
+    }
     QByteArray reply(PacketSize, '\0');
     if (handle->getFeatureReport(reply) < PacketSize || reply.size() < PacketSize) {
         qCDebug(lcDraskTransport) << "no reply to" << Qt::hex << quint8(request.at(1));
+        ++readFailures;
+        ++readsUnanswered;
         return std::nullopt;
     }
     return reply;
@@ -152,6 +159,8 @@ DraskTransport::PartialRead DraskTransport::readSome(const QByteArray &request, 
         const int n = handle ? handle->read(buffer, layout.bufferLength, ReadTimeoutMs) : -1;
         if (n < taken || buffer.size() < taken) {
             qCDebug(lcDraskTransport) << "block" << i << "of" << Qt::hex << quint8(request.at(1)) << "came short:" << n;
+            ++readFailures;
+            ++readsUnanswered;
             return result;
         }
         result.data += buffer.left(taken);

@@ -45,6 +45,10 @@ public:
     int failedWrites() const { return writeFailures; }
     // The same count of writes that reached it.
     int takenWrites() const { return writesTaken; }
+    // The same count of reads that did not come back whole, and of those the reads whose request
+    // the mouse took: it is there, but gave no answer.
+    int failedReads() const { return readFailures; }
+    int unansweredReads() const { return readsUnanswered; }
 
     // A write command.
     bool send(const QByteArray &request);
@@ -105,4 +109,6 @@ private:
     std::unique_ptr<HidHandle> handle;
     int writeFailures = 0;
     int writesTaken = 0;
+    int readFailures = 0;
+    int readsUnanswered = 0;
 };

@@ -211,7 +211,12 @@ void DraskUI::logoutAgonixPage()
 
 void DraskUI::stopStatisticsPolling()
 {
-    qmlView->setObjectProperty(QStringLiteral("timerMuscleMemory"), "running", false);
+    const QString timer = QStringLiteral("timerMuscleMemory");
+    // Said once as the page stops asking: a change it shows through the counters (a reset) went
+    // unconfirmed.
+    if (qmlView->objectProperty(timer, "running").toBool())
+        tell(tr("The mouse did not answer when its counters were read; the page shows the ones read last."));
+    qmlView->setObjectProperty(timer, "running", false);
 }
 
 uint DraskUI::getMeasurementScaleCurrentIndex()

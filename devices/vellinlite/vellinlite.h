@@ -81,6 +81,8 @@ public:
     bool hasCommandInterface() const { return transport && transport->hasInterface(); }
     int failedWrites() const { return transport ? transport->failedWrites() : 0; }
     int takenWrites() const { return transport ? transport->takenWrites() : 0; }
+    int failedReads() const { return transport ? transport->failedReads() : 0; }
+    int unansweredReads() const { return transport ? transport->unansweredReads() : 0; }
 
     // Empty when the mouse had no command interface at construction.
     const QList<VellinLiteProfile *> &profiles() const { return profileList; }

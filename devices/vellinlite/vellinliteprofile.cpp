@@ -394,6 +394,9 @@ QByteArray VellinLiteProfile::setKeyDefinition(quint8 key, const QByteArray &def
         const DraskTransport::Scope scope(device->commands());
         if (!keysLoaded)
             takeKeyBlock(device->readKeyBlock(profileNumber));
+        if (!keysLoaded)
+            device->tell(6, tr("The keys of the %1 could not be read, so none was changed. Connect the mouse again and retry.")
+                                .arg(device->displayName()));
         if (keysLoaded) {
             const auto held = imageBytes;
             std::copy(definition.cbegin(), definition.cend(), imageBytes.begin() + Image::Keys + 4 * key);

@@ -3851,6 +3851,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <source>Profile</source>
         <translation>配置</translation>
     </message>
+    <message>
+        <source>The keys of the %1 could not be read, so none was changed. Connect the mouse again and retry.</source>
+        <translation>无法读取 %1 的按键，因此没有更改任何按键。请重新连接鼠标后重试。</translation>
+    </message>
 </context>
 <context>
     <name>VersionCheck</name>
@@ -4290,6 +4294,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <translation>鼠标没有回应是否已接受 DPI 档位 %1；页面显示它最后报告的档位。</translation>
     </message>
     <message>
+        <source>The mouse did not answer whether it took DPI stage %1, so the stage it is on is not known.</source>
+        <translation>鼠标没有回应是否已接受 DPI 档位 %1，因此不知道它当前处于哪个档位。</translation>
+    </message>
+    <message>
         <source>The mouse did not switch the lift-off distance off; it keeps the one it had.</source>
         <translation>鼠标未关闭静默高度；保留原来的静默高度。</translation>
     </message>
@@ -4304,6 +4312,14 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>The mouse did not take the key; it keeps its function.</source>
         <translation>鼠标未接受该按键设置；该键保留原来的功能。</translation>
+    </message>
+    <message>
+        <source>The mouse took the key's own function, then did not answer: it may no longer be connected.</source>
+        <translation>鼠标已接受该键的原有功能，但随后没有回应：它可能已断开连接。</translation>
+    </message>
+    <message>
+        <source>The mouse took the key's new function, then did not answer: it may no longer be connected.</source>
+        <translation>鼠标已接受该键的新功能，但随后没有回应：它可能已断开连接。</translation>
     </message>
     <message>
         <source>The mouse did not take the lift-off distance; it keeps the one it had.</source>
@@ -4343,6 +4359,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>The mouse did not take the reset; its counters stay as they were.</source>
         <translation>鼠标未接受重置；其计数保持不变。</translation>
+    </message>
+    <message>
+        <source>The mouse did not answer when its counters were read; the page shows the ones read last.</source>
+        <translation>读取计数时鼠标没有回应；页面显示的是上次读取的计数。</translation>
     </message>
     <message>
         <source>The mouse&apos;s usage record could not be read; nothing was reset.</source>

@@ -323,6 +323,76 @@ void checkRefusedControl(W &w, const QString &control, int tab, const QString &p
     QCOMPARE(settingsFileBytes(w), settings);
 }
 
+// A key given its own function back (the page's Default) or another function as the mouse goes
+// once the key block's write went whole (its command and two blocks), before or while the block
+// is read back; the key given another function first, or left with its own.
+inline void addKeyTakenThenGoneRows()
+{
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("changedFirst");
+    QTest::addColumn<int>("goneAfter");
+    QTest::newRow("own function back, gone before the read-back") << true << true << 3;
+    QTest::newRow("own function back, gone during the read-back") << true << true << 4;
+    QTest::newRow("own function it holds, gone before the read-back") << true << false << 3;
+    QTest::newRow("another function, gone before the read-back") << false << false << 3;
+}
+
+// The mouse took the key: the slot answers so and the page shows the key as the mouse holds it,
+// and the answer that did not come is said once.
+template <class W>
+void checkKeyTakenThenGone(W &w, int key, int category, int index)
+{
+    QFETCH(bool, reset);
+    QFETCH(bool, changedFirst);
+    QFETCH(int, goneAfter);
+    if (changedFirst)
+        QVERIFY(w.window->setKeyDefinition(key, category, index));
+    const SimMemory before = w.sim().memory();
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+    w.sim().unplugAfterReports(goneAfter);
+    const bool answer = reset ? w.window->setKeyDefinition(key, 0) : w.window->setKeyDefinition(key, category, index);
+    // The window's own word for a cut change comes from the event loop.
+    QTest::qWait(50);
+    QVERIFY(!w.sim().isPlugged());
+    QCOMPARE(w.sim().memory() != before, changedFirst || !reset);
+    QVERIFY(answer);
+    QCOMPARE(w.window->getKeyState(uint(key)) & 1u, reset ? 0u : 1u);
+    QCOMPARE(told.count(), 1);
+    const QString text = told.first().first().toString();
+    QVERIFY2(text.contains(QLatin1String("then did not answer")), qPrintable(text));
+}
+
+// A DPI stage sent to a mouse whose reads fail: the one it is on, or another.
+inline void addDpiStageUnansweredRows()
+{
+    QTest::addColumn<bool>("stageItIsOn");
+    QTest::newRow("the stage it is on") << true;
+    QTest::newRow("another stage") << false;
+}
+
+// The stage goes whole but its read-back gets no answer from the mouse, still there: the page
+// shows the stage sent, and says once that the stage the mouse is on is not known.
+template <class W>
+void checkDpiStageUnanswered(W &w)
+{
+    QFETCH(bool, stageItIsOn);
+    // The mouse counts its stages from 1.
+    const int held = int(w.sim().profile(0).dpiLevel) - 1;
+    const int asked = stageItIsOn ? held : (held == 0 ? 1 : 0);
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+    w.sim().setReadsFail(true);
+    w.sim().refuseTransfers({SimReport::FeatureGet});
+    w.window->setDPILevel(uint(asked));
+    QTest::qWait(50);
+    QCOMPARE(int(w.window->getDPILevel()), asked);
+    w.sim().setReadsFail(false);
+    w.sim().refuseTransfers({});
+    QCOMPARE(int(w.sim().profile(0).dpiLevel), asked + 1);
+    QCOMPARE(told.count(), 1);
+    const QString text = told.first().first().toString();
+    QVERIFY2(text.contains(QLatin1String("is not known")), qPrintable(text));
+}
+
 // The mouse takes a DPI stage and goes before it answers: the page shows the stage it took,
 // with nothing said.
 template <class W>

@@ -59,6 +59,10 @@ private slots:
     void refusedControlIsSaid_data();
     void refusedControlIsSaid();
     void dpiStageTakenBeforeGoneIsShown();
+    void keyTakenThenGoneIsSaid_data();
+    void dpiStageUnansweredIsSaid_data();
+    void dpiStageUnansweredIsSaid();
+    void keyTakenThenGoneIsSaid();
     void mouseChangesReachTheMenu();
     void profileMenuSwitchesProfiles();
     void screenshotIsNotBlank();
@@ -826,6 +830,31 @@ void TestDraskUI::dpiStageTakenBeforeGoneIsShown()
     RecordingShell shell;
     WindowRig w(0xB401);
     checkDpiStageTakenBeforeGone(w);
+}
+
+void TestDraskUI::dpiStageUnansweredIsSaid_data()
+{
+    addDpiStageUnansweredRows();
+}
+
+void TestDraskUI::dpiStageUnansweredIsSaid()
+{
+    RecordingShell shell;
+    WindowRig w(0xB401);
+    checkDpiStageUnanswered(w);
+}
+
+void TestDraskUI::keyTakenThenGoneIsSaid_data()
+{
+    addKeyTakenThenGoneRows();
+}
+
+void TestDraskUI::keyTakenThenGoneIsSaid()
+{
+    RecordingShell shell;
+    WindowRig w(0xB401);
+    // Key 3 given a function of the page's category 6.
+    checkKeyTakenThenGone(w, 3, 6, 2);
 }
 
 void TestDraskUI::ledModesFromTheMouse_data()

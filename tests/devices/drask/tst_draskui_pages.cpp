@@ -71,6 +71,7 @@ private slots:
     void renameReachesBothProfileLists();
     void filesAndFoldersFromThePane();
     void statisticsPollingStopsWhenTheMouseIsGone();
+    void resetWhoseCountersGoUnreadIsSaid();
     void everyPageDrawsSomething();
 
 private:
@@ -425,6 +426,30 @@ void TestDraskPages::statisticsPollingStopsWhenTheMouseIsGone()
     showTab(w, 0);
     showTab(w, 7);
     QVERIFY(timer->property("running").toBool());
+}
+
+// A reset the mouse took whole, then the read of the counters that shows it cut as the mouse
+// goes: said once, and not again while the page has stopped asking.
+void TestDraskPages::resetWhoseCountersGoUnreadIsSaid()
+{
+    RecordingShell shell;
+    WindowRig w(0xB401);
+    showTab(w, 7);
+    QObject *timer = w.find("timerMuscleMemory");
+    QVERIFY(timer->property("running").toBool());
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+    w.window->resetStats();
+    QCOMPARE(told.count(), 0);
+    w.rig.scope.bus().unplug(w.rig.sim.get());
+    // The page's refresh after its reset, as the button runs it.
+    w.window->muscleMemory();
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->property("running").toBool(), 10000);
+    QCOMPARE(told.count(), 1);
+    const QString text = told.first().first().toString();
+    QVERIFY2(text.contains(QLatin1String("did not answer when its counters were read")), qPrintable(text));
+    w.window->muscleMemory();
+    QTest::qWait(300);
+    QCOMPARE(told.count(), 1);
 }
 
 // One picture per page; KELM_SCREENSHOTS names a folder to keep them in.

@@ -40,6 +40,11 @@ private slots:
     void refusedControlIsSaid_data();
     void refusedControlIsSaid();
     void dpiStageTakenBeforeGoneIsShown();
+    void keyTakenThenGoneIsSaid_data();
+    void dpiStageUnansweredIsSaid_data();
+    void dpiStageUnansweredIsSaid();
+    void keyTakenThenGoneIsSaid();
+    void keyOfAMouseNeverReadIsSaid();
     void ledPageColourAppliedWithTheUnsavedChanges();
     void ledPageOffersTheFactoryLighting();
     void profileFileNames();
@@ -401,6 +406,48 @@ void TestVellinLiteUI::dpiStageTakenBeforeGoneIsShown()
     RecordingShell shell;
     VellinWindowRig w;
     checkDpiStageTakenBeforeGone(w);
+}
+
+void TestVellinLiteUI::dpiStageUnansweredIsSaid_data()
+{
+    addDpiStageUnansweredRows();
+}
+
+void TestVellinLiteUI::dpiStageUnansweredIsSaid()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    checkDpiStageUnanswered(w);
+}
+
+void TestVellinLiteUI::keyTakenThenGoneIsSaid_data()
+{
+    addKeyTakenThenGoneRows();
+}
+
+void TestVellinLiteUI::keyTakenThenGoneIsSaid()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    // Key 4 given a function of the page's category 9.
+    checkKeyTakenThenGone(w, 4, 9, 2);
+}
+
+// Its keys never read, the mouse is sent no key block: a key given its own function back says
+// so, and the mouse keeps its keys.
+void TestVellinLiteUI::keyOfAMouseNeverReadIsSaid()
+{
+    RecordingShell shell;
+    VellinWindowRig w([](SimVellinLite &sim) { sim.setReadsFail(true); });
+    const QByteArray keys = w.sim().profile(0).keys;
+    shell.messages.clear();
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+    w.window->setKeyDefinition(1, 0);
+    QTest::qWait(50);
+    QCOMPARE(w.sim().profile(0).keys, keys);
+    QCOMPARE(told.count() + shell.messages.size(), 1);
+    const QString text = told.isEmpty() ? shell.messages.constFirst() : told.first().first().toString();
+    QVERIFY2(text.contains(QLatin1String("could not be read")), qPrintable(text));
 }
 
 void TestVellinLiteUI::ledPageColourAppliedWithTheUnsavedChanges()
