@@ -125,9 +125,6 @@ const QList<Known> &knownFindings()
                 R"re((gone after 0|gone after 1): pageStatistics: (\S+/)?cbMeasurementScale: plugged back, the page shows .*, the device kept .*)re",
                 "the scale goes to no device: the statistics read that showing the page schedules 100 ms on meets the fault armed for the first control"),
         finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
-                R"re((gone after 0|gone after 1|write refused|reads fail at start): pageStatistics: (\S+/)?cbMeasurementScale: refused in silence)re",
-                "the scale goes to no device: the statistics read that showing the page schedules 100 ms on meets the fault armed for the first control"),
-        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
                 R"re((gone after 0|gone after 1|write refused|reads fail at start): pageStatistics: (\S+/)?cbMeasurementScale: the page shows the change the device did not take)re",
                 "the scale goes to no device: the statistics read that showing the page schedules 100 ms on meets the fault armed for the first control"),
         finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
@@ -178,12 +175,6 @@ const QList<Known> &knownFindings()
                 OwnColours),
         // Met once the walk pressed the buttons and walked the keyboards' key pages: faults of the
         // families, each left to its owner.
-        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite)re",
-                R"re((gone after \d+|reads fail at start): press reset key: refused in silence)re",
-                "a key given its own function back says nothing when the mouse goes part way (or its keys were not read)", true),
-        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
-                R"re((gone after \d+): press statistics reset: refused in silence)re",
-                "a statistics reset cut past its first reports says nothing", true),
         finding(R"re(Korvo Q7 RGB)re",
                 R"re((write refused|gone after \d+): press load: the settings changed, the device did not: .*)re",
                 "a load the mouse did not take still writes the file's key counts to the settings"),
@@ -191,18 +182,10 @@ const QList<Known> &knownFindings()
                 R"re((gone after \d+): press reset profile: (told as done|not told in its own words): ".* is back to its defaults\.")re",
                 "cut at its last reports, the device's memory already holds every default the reset sends (it does not "
                 "change): the walk does not tell that from a reset cut short", true),
-        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
-                R"re((reads fail at start): press write macros: told as done: "Macros written to the device\.")re",
-                "with the reads failing, Write says the macros were written though the keyboard's memory does not change", true),
-        finding(R"re(Tolm|Tolm 2|Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
-                R"re((gone after \d+): pageKeyAssignments: (\S+/)?cbFunction: plugged back, the page shows \d+, the device kept \d+)re",
-                "plugged back, the key page shows the key's first function in the list, not the function the key kept", true),
-        finding(R"re(Tolm|Tolm 2|Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV|Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
-                R"re((write refused): pageKeyAssignments: (\S+/)?cbFunction: after a restart it shows \d+, it showed \d+)re",
-                "a function the keyboard refused stays chosen in the key page's list until the key is picked again", true),
         finding(R"re(Vellin|Sablo|Gravin|Celdor|Drask)re",
-                R"re((reads fail at start): pageMouseSensor: (\S+/)?btnDpiLevel\d: (refused in silence|the page shows the change the device did not take))re",
-                "a stage chosen while the mouse's reads fail is not taken and not told"),
+                R"re((reads fail at start): pageMouseSensor: (\S+/)?btnDpiLevel\d: the page shows the change the device did not take)re",
+                "with the reads failing the page shows a stage it never read; choosing the stage the mouse already holds "
+                "leaves its memory as it was, which the walk takes for a change not taken"),
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): (press [\w ]+|page\w+: (\S+/)?\w+): refused in silence)re",
                 "cut at each report its change sends, counted with no fault first (the mouse's reads among them), the "
@@ -964,7 +947,8 @@ QQuickItem *shownObject(ProgramRun &run, const QString &step)
 QQuickItem *pressable(ProgramRun &run, const QString &step)
 {
     for (int p = 0; p < run.pages.size() && run.view; ++p) {
-        auto *item = qobject_cast<QQuickItem *>(PageDriver::findDeep(run.pages.value(p), objectOf(step)));
+        // Showing the page runs the loop, in which a window may let itself go.
+        QPointer<QQuickItem> item = qobject_cast<QQuickItem *>(PageDriver::findDeep(run.pages.value(p), objectOf(step)));
         if (!item)
             continue;
         run.showPage(p);
@@ -1409,6 +1393,8 @@ void TestFaultWalk::everyControlUnderEveryFault()
                         found << where + QStringLiteral("the page did not come back");
                         break;
                     }
+                    // The page made anew has no key picked: the one picked before the cut.
+                    RememberWalk::pickKey(run.view, page);
                     QQuickItem *again = RememberWalk::find(page, control.key);
                     if (again) {
                         if (const QString otherwise = held(device, page, control.key, &compared); !otherwise.isEmpty())
@@ -1438,7 +1424,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
             for (;;) {
                 if (!windowBack())
                     break;
-                QQuickItem *first = run.view ? pressable(run, press.steps.constFirst()) : nullptr;
+                QPointer<QQuickItem> first = run.view ? pressable(run, press.steps.constFirst()) : nullptr;
                 if (!first)
                     break;
                 if (fault->fault == DeviceFault::GoneAfterReports && !press.underUnplug)
