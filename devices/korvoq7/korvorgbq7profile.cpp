@@ -621,6 +621,10 @@ bool KorvoRGBQ7Profile::reset()
     const int failed = owner->failedWrites();
     const auto taken = [&] { return owner->failedWrites() == failed; };
     const auto answer = [&](bool whole) {
+        // The library's copies keep every default the mouse did not take: they go back to what
+        // it holds, or the next send would carry them.
+        if (Ketrel *k = owner->library(); k && !whole)
+            k->restoreBlockCopies(k->heldBlockCopies());
         readFromDevice();
         return whole;
     };

@@ -405,11 +405,13 @@ bool KorvoRGB::readWithTiming(const QByteArray &packet, QByteArray *reply, QByte
 {
     if (!transport || !transport->isAvailable()) {
         firmwareVersionText.clear();
+        ++readFailures;
         return false;
     }
     transport->setTiming(query ? QueryTiming : BlockTiming);
     const bool ok = transport->transaction(packet, reply, data, length);
     transport->setTiming(BlockTiming);
+    readFailures += ok ? 0 : 1;
     return ok;
 }
 

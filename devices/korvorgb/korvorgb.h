@@ -113,6 +113,8 @@ public:
     int failedTransfers() const { return transferFailures; }
     // Of them the commands and block writes: what the mouse did not take (a failed read took nothing).
     int failedWrites() const { return writeFailures; }
+    // The queries and block reads the mouse gave no answer to, or only part of one.
+    int unansweredReads() const { return readFailures; }
     QString readFirmwareVersion();
     // The 0-based stage the mouse reports, -1 when it did not answer.
     int queryDpiStage(quint8 profile);
@@ -181,6 +183,7 @@ private slots:
 private:
     int transferFailures = 0;
     int writeFailures = 0;
+    int readFailures = 0;
     class FirmwareSteps;
     void readMouseState();
     void applyPointerSettings();

@@ -36,6 +36,7 @@ KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
         skinPath = ProgramFolder::filePath(QStringLiteral("skin/") + qrs + QLatin1Char('/'));
     }
     setGeometry(0, 0, 1024, 690);
+    connect(this, &DevicePageWindow::answered, this, [this] { ++toldCount; });
     definitionMap = initKeyDefinitionMap(d ? d->productId() : pid);
 
     PageSetup setup;

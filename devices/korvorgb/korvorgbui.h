@@ -121,8 +121,24 @@ private:
     KorvoRGB *korvo() const;
     KorvoRGBProfile *currentProfile() const;
     KorvoRGBProfile *profileAt(int profileNo) const;
+    // Where a change or a read of the page starts: the reads the mouse left unanswered so far,
+    // and the sentences the window said.
+    struct Mark
+    {
+        int unanswered = 0;
+        int told = 0;
+    };
+    Mark mark() const;
     // Tells the page when a lighting change did not reach the mouse; gives taken.
-    bool lightingTaken(bool taken);
+    bool lightingTaken(bool taken, const Mark &start);
+    // A change the mouse took whose reads since start went unanswered, the mouse gone: what it
+    // holds is not known, and that is said; false then. Else taken, or refused told.
+    bool takenOrTold(bool taken, const Mark &start, const QString &refused);
+    // The page's read since start went unanswered, the mouse gone: said, unless the change
+    // before it said how it ended.
+    void tellIfGone(const Mark &start);
+    int toldCount = 0;
+    bool lastChangeTold = false;
 
     bool forcedUpdate = false;
     bool checksStarted = false;

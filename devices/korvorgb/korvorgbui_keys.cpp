@@ -143,13 +143,14 @@ bool KorvoRGBUI::setKeyDefinition(int key, int category, int index, QVariantList
     if (!p || key < 0 || key >= KeyCount)
         return true;
     bool result = true;
+    const Mark start = mark();
     if (category == 0) {
         result = p->restoreDefaultKey(quint8(key));
         selectKey(key);
         if (!result) {
             sendLeftButtonCount();
             tell(tr("The mouse did not take the key's new function."));
-            return false;
+            return takenOrTold(false, start, QString());
         }
     }
     const QList<uint> found = definitionMap.keys(category << 8 | index);
@@ -167,7 +168,7 @@ bool KorvoRGBUI::setKeyDefinition(int key, int category, int index, QVariantList
     sendLeftButtonCount();
     if (!result)
         tell(tr("The mouse did not take the key's new function."));
-    return result;
+    return takenOrTold(result, start, QString());
 }
 
 QString KorvoRGBUI::setKeyboardKeys(int keyId, int modifiers, int key)

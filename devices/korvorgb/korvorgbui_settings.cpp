@@ -47,7 +47,10 @@ int KorvoRGBUI::currentProfileNumber() const
 bool KorvoRGBUI::importProfileFile(int profileNo, const QString &path)
 {
     KorvoRGBProfile *p = profileAt(profileNo);
-    return p && p->importFromFile(path);
+    const Mark start = mark();
+    // Every write taken, but a read of the load (a lighting block before its write, or a read
+    // back) cut by the mouse going: not known to be loaded.
+    return p && takenOrTold(p->importFromFile(path), start, QString());
 }
 
 bool KorvoRGBUI::exportProfileFile(int profileNo, const QString &path)
@@ -89,26 +92,36 @@ bool KorvoRGBUI::profileReset(uchar profileNo)
 uint KorvoRGBUI::getDPILevel()
 {
     KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->getDPILevel()) : 0;
+    const Mark start = mark();
+    const uint stage = p ? uint(p->getDPILevel()) : 0;
+    tellIfGone(start);
+    return stage;
 }
 
 void KorvoRGBUI::setDPILevel(uint level)
 {
-    if (KorvoRGBProfile *p = currentProfile())
-        tellUnlessTaken(p->setDPILevel(level), tr("The mouse did not take the DPI stage; it keeps the one it had."));
+    if (KorvoRGBProfile *p = currentProfile()) {
+        const Mark start = mark();
+        takenOrTold(p->setDPILevel(level), start, tr("The mouse did not take the DPI stage; it keeps the one it had."));
+    }
 }
 
 uint KorvoRGBUI::getDPILevelValue(uint level)
 {
     KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->dpiLevelValue(level)) : 0;
+    const Mark start = mark();
+    const uint value = p ? uint(p->dpiLevelValue(level)) : 0;
+    tellIfGone(start);
+    return value;
 }
 
 void KorvoRGBUI::setDPILevelValue(uint level, uint dpiValue)
 {
-    if (KorvoRGBProfile *p = currentProfile())
-        tellUnlessTaken(p->setDPILevelValue(level, int(dpiValue)),
-                        tr("The mouse did not take the DPI setting; it keeps the one it had."));
+    if (KorvoRGBProfile *p = currentProfile()) {
+        const Mark start = mark();
+        takenOrTold(p->setDPILevelValue(level, int(dpiValue)), start,
+                    tr("The mouse did not take the DPI setting; it keeps the one it had."));
+    }
 }
 
 // --- lighting of the current profile ---
@@ -117,60 +130,96 @@ QVariantList KorvoRGBUI::getLedModel()
 {
     KorvoRGBProfile *p = currentProfile();
     quint8 model[C::LedModelSize] = {};
+    const Mark start = mark();
     if (p)
         p->getLedModel(model);
+    tellIfGone(start);
     return toList(model, C::LedModelSize);
 }
 
-bool KorvoRGBUI::lightingTaken(bool taken)
+KorvoRGBUI::Mark KorvoRGBUI::mark() const
 {
-    return tellUnlessTaken(taken, tr("The mouse did not take the lighting change; the lighting stays as the mouse has it."));
+    KorvoRGB *d = korvo();
+    return {d ? d->unansweredReads() : 0, toldCount};
+}
+
+bool KorvoRGBUI::takenOrTold(bool taken, const Mark &start, const QString &refused)
+{
+    const bool whole = taken && mark().unanswered == start.unanswered;
+    if (!taken && !refused.isEmpty())
+        tellUnlessTaken(false, refused);
+    else if (taken && !whole)
+        taken = !tellGoneUnanswered();
+    lastChangeTold = toldCount != start.told;
+    return taken;
+}
+
+void KorvoRGBUI::tellIfGone(const Mark &start)
+{
+    if (mark().unanswered != start.unanswered && !lastChangeTold && toldCount == start.told)
+        lastChangeTold = tellGoneUnanswered();
+}
+
+bool KorvoRGBUI::lightingTaken(bool taken, const Mark &start)
+{
+    return takenOrTold(taken, start,
+                       tr("The mouse did not take the lighting change; the lighting stays as the mouse has it."));
 }
 
 bool KorvoRGBUI::setLedModel(uchar effect, uchar light, uchar speed, uchar direction)
 {
     KorvoRGBProfile *p = currentProfile();
+    const Mark start = mark();
     return p
            && lightingTaken(
-               p->setLedModel(quint32(effect) | quint32(light) << 8 | quint32(speed) << 16 | quint32(direction) << 24));
+               p->setLedModel(quint32(effect) | quint32(light) << 8 | quint32(speed) << 16 | quint32(direction) << 24),
+               start);
 }
 
 QVariantList KorvoRGBUI::getLedColor(uchar led_index)
 {
     KorvoRGBProfile *p = currentProfile();
     quint8 colour[3] = {};
+    const Mark start = mark();
     // Outside 1..13 there is no LED: black.
     if (p && C::colourOffset(led_index) >= 0)
         p->getLedColor(led_index, colour);
+    tellIfGone(start);
     return toList(colour, 3);
 }
 
 bool KorvoRGBUI::setLedColor(uchar led_index, uchar r, uchar g, uchar b)
 {
     KorvoRGBProfile *p = currentProfile();
-    return p && lightingTaken(p->setLedColor(led_index, quint32(r) | quint32(g) << 8 | quint32(b) << 16));
+    const Mark start = mark();
+    return p && lightingTaken(p->setLedColor(led_index, quint32(r) | quint32(g) << 8 | quint32(b) << 16), start);
 }
 
 QVariantList KorvoRGBUI::getLedColorSequence()
 {
     KorvoRGBProfile *p = currentProfile();
     quint8 colours[C::ColoursSize] = {};
+    const Mark start = mark();
     if (p)
         p->getLedColorSequence(colours);
+    tellIfGone(start);
     return toList(colours, C::ColoursSize);
 }
 
 void KorvoRGBUI::setLedColorByDefaultSequence()
 {
-    if (KorvoRGBProfile *p = currentProfile())
-        lightingTaken(p->setLedColorByDefaultSequence(true));
+    if (KorvoRGBProfile *p = currentProfile()) {
+        const Mark start = mark();
+        lightingTaken(p->setLedColorByDefaultSequence(true), start);
+    }
 }
 
 bool KorvoRGBUI::setCustomLedColor()
 {
     // The remembered colours go back to the mouse.
     KorvoRGBProfile *p = currentProfile();
-    return p && lightingTaken(p->setLedColorByDefaultSequence(false));
+    const Mark start = mark();
+    return p && lightingTaken(p->setLedColorByDefaultSequence(false), start);
 }
 
 void KorvoRGBUI::setLedColorByDefaultGlory()
@@ -180,8 +229,10 @@ void KorvoRGBUI::setLedColorByDefaultGlory()
 
 void KorvoRGBUI::setLedColorByDefaultZaruze()
 {
-    if (KorvoRGBProfile *p = currentProfile())
-        lightingTaken(p->setLedColorByDefaultZaruze(true));
+    if (KorvoRGBProfile *p = currentProfile()) {
+        const Mark start = mark();
+        lightingTaken(p->setLedColorByDefaultZaruze(true), start);
+    }
 }
 
 void KorvoRGBUI::setLedColorByDefaultDoubleRainbow()
@@ -191,14 +242,18 @@ void KorvoRGBUI::setLedColorByDefaultDoubleRainbow()
 
 void KorvoRGBUI::setLedColorByDefaultAurora()
 {
-    if (KorvoRGBProfile *p = currentProfile())
-        lightingTaken(p->setLedColorByDefaultAurora(true));
+    if (KorvoRGBProfile *p = currentProfile()) {
+        const Mark start = mark();
+        lightingTaken(p->setLedColorByDefaultAurora(true), start);
+    }
 }
 
 void KorvoRGBUI::setLogoMode(uchar logoMode)
 {
-    if (KorvoRGBProfile *p = currentProfile())
-        tellUnlessTaken(p->setLogoMode(logoMode), tr("The mouse did not take the logo setting; it keeps the one it had."));
+    if (KorvoRGBProfile *p = currentProfile()) {
+        const Mark start = mark();
+        takenOrTold(p->setLogoMode(logoMode), start, tr("The mouse did not take the logo setting; it keeps the one it had."));
+    }
 }
 
 uchar KorvoRGBUI::getLogoMode()
@@ -207,7 +262,9 @@ uchar KorvoRGBUI::getLogoMode()
     if (!p)
         return 0;
     quint8 bytes[C::LogoSize] = {};
+    const Mark start = mark();
     p->getLogoMode(bytes);
+    tellIfGone(start);
     switch (bytes[0]) {
     case 0: return 0;
     case 1:

@@ -906,6 +906,21 @@ bool DevicePageWindow::runChange(HidChange &change, const QString &text)
     return tellUnlessTaken(change.run() == HidChange::End::Taken, text);
 }
 
+bool DevicePageWindow::tellGoneUnanswered()
+{
+    for (const HidDeviceInfo &info : HidBus::instance()->enumerate(0, 0)) {
+        if (isOwnDevice(info.productId))
+            return false;
+    }
+    const QString text = failureSentence(FailureEnd::GonePartWay);
+    // The change and the page's reads after it meet the same unplug: said once.
+    if (lastAnswer != text) {
+        tell(text);
+        emit notTaken();
+    }
+    return true;
+}
+
 DevicePageWindow::SwitchEnd DevicePageWindow::switchEnd(bool sent, std::optional<int> reported, int asked)
 {
     if (reported)

@@ -157,6 +157,10 @@ public:
     // Runs a road's change through the write step: the copy changes only for what the device
     // took (HidChange), and what did not reach it is told as tellUnlessTaken tells it.
     bool runChange(HidChange &change, const QString &text);
+    // A read of a change (its read back, or the page's read after it) the device did not answer:
+    // when the device is gone, what it holds is not known, and that is said once (the sentence
+    // of a change cut part way). False while the device is there.
+    bool tellGoneUnanswered();
     // How a profile switch the device was asked for ended: taken; refused (the device stays on
     // the profile it reported, or never got the request); or the request went out and no answer
     // came (the device may have switched: what it holds is not known until it is met again).

@@ -25,11 +25,14 @@ private slots:
     void writeToDeviceSendCounts_data();
     void writeToDeviceSendCounts();
     void resetRestoresFactoryValues();
+    void resetTheMouseRefusedLeavesWhatItHolds_data();
+    void resetTheMouseRefusedLeavesWhatItHolds();
     void fileRoundTripLeavesEverythingAsItWas();
     void fileStartsWithTheCachedBytes();
     void fileIntoAnotherProfileKeepsItsHotKeyWhenTaken();
     void fileBytesImportFromMemory();
     void fileTheMouseRefusedIsNotLoaded();
+    void fileRefusedAfterARefusedResetLeavesTheSettings();
     void incompleteFileChangesNothing_data();
     void incompleteFileChangesNothing();
     void blocksUnreadAtStartAreReadAtTheNextChange_data();
@@ -243,6 +246,45 @@ void TestKorvoQ7Profile::resetRestoresFactoryValues()
     QCOMPARE(p->dpiStage(), uchar(1));
 }
 
+void TestKorvoQ7Profile::resetTheMouseRefusedLeavesWhatItHolds_data()
+{
+    QTest::addColumn<bool>("sendAfter");
+    QTest::newRow("the copy read again") << false;
+    QTest::newRow("a colour sent after it") << true;
+}
+
+// A reset the mouse refused: the copy is what the mouse holds, and the next change it takes
+// carries none of the defaults it refused.
+void TestKorvoQ7Profile::resetTheMouseRefusedLeavesWhatItHolds()
+{
+    QFETCH(bool, sendAfter);
+    KorvoQ7Rig rig;
+    KorvoRGBQ7Profile *p = rig.profile(0);
+    p->setLedModel(0x01040502);
+    p->setLedColor(1, 0x102030);
+    p->setDPIStage(3);
+    p->setKeyDefinition(0, KorvoRGBQ7Profile::definitionOf(0x0100F100), nullptr, QString());
+    const auto values = [p] {
+        const auto m = p->ledModel();
+        const auto c = p->ledColors();
+        return QVariantList{QByteArray(reinterpret_cast<const char *>(m.data()), 4).toHex(),
+                            QByteArray(reinterpret_cast<const char *>(c.data()), 21).toHex(), p->dpiStage(),
+                            KorvoRGBQ7Profile::code(p->keyDefinition(0))};
+    };
+    const QVariantList before = values();
+    const QByteArray mouseBefore = rig.sim->block(4) + rig.sim->block(8);
+    rig.sim->setRefuseWrites(true);
+    QVERIFY(!p->reset());
+    rig.sim->setRefuseWrites(false);
+    if (sendAfter) {
+        const int sets = rig.data1Sets();
+        p->setLedColor(1, 0x102030);
+        QCOMPARE_GT(rig.data1Sets(), sets);
+        QCOMPARE((rig.sim->block(4) + rig.sim->block(8)).toHex(), mouseBefore.toHex());
+    }
+    QCOMPARE(values(), before);
+}
+
 void TestKorvoQ7Profile::fileRoundTripLeavesEverythingAsItWas()
 {
     KorvoQ7Rig rig;
@@ -359,6 +401,34 @@ void TestKorvoQ7Profile::fileTheMouseRefusedIsNotLoaded()
              qPrintable(rig.shell.messages.first()));
     QCOMPARE(rig.profile(1)->matchApplication(0), QString());
     QCOMPARE(rig.profile(1)->cursorSpeed(), 5);
+}
+
+// The mouse refuses every write: a load of the profile's own file after a reset it refused
+// too is told as not taken and leaves the settings file as it was.
+void TestKorvoQ7Profile::fileRefusedAfterARefusedResetLeavesTheSettings()
+{
+    KorvoQ7Rig rig;
+    KorvoRGBQ7Profile *p = rig.profile(0);
+    const QString file = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(p->exportProfile(file));
+    rig.sim->setRefuseWrites(true);
+    QVERIFY(!p->reset());
+    rig.device->settings()->sync();
+    QFile settings(rig.settingsFile());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QByteArray settingsBefore = settings.readAll();
+    settings.close();
+    const QByteArray mouseBefore = rig.sim->block(4) + rig.sim->block(8);
+    rig.shell.messages.clear();
+    QVERIFY(!p->importProfile(file));
+    rig.sim->setRefuseWrites(false);
+    QCOMPARE(rig.sim->block(4) + rig.sim->block(8), mouseBefore);
+    rig.device->settings()->sync();
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), settingsBefore);
+    QCOMPARE(rig.shell.messages.size(), 1);
+    QVERIFY2(rig.shell.messages.first().contains(QStringLiteral("did not take the profile")),
+             qPrintable(rig.shell.messages.first()));
 }
 
 void TestKorvoQ7Profile::incompleteFileChangesNothing_data()

@@ -4,6 +4,7 @@
 #include "framework/macrodrask.h"
 #include "tests/devices/korvorgb/korvorgbfakes.h"
 #include "platform/shortcut/globalshortcut.h"
+#include "tests/kit/faultrig.h"
 #include "tests/kit/standin.h"
 
 #include <QDir>
@@ -62,6 +63,9 @@ private slots:
     void lightingSlots();
     void logoModes_data();
     void logoModes();
+    // Every write of a change taken, its last read cut by the mouse going.
+    void lastReadCutByTheMouseGoingIsToldNotKnown_data();
+    void lastReadCutByTheMouseGoingIsToldNotKnown();
 
 };
 
@@ -483,6 +487,58 @@ void TestKorvoRGBUI::logoModes()
     w.window->setIsUsingCustomizedColor(true);
     QVERIFY(w.window->getIsUsingCustomizedColor());
     QCOMPARE(w.sim().commands().size(), 0);
+}
+
+void TestKorvoRGBUI::lastReadCutByTheMouseGoingIsToldNotKnown_data()
+{
+    QTest::addColumn<WindowCall>("call");
+    QTest::newRow("the effect") << WindowCall([](KorvoRGBUI *ui) { ui->setLedModel(3, 7, 2, 1); });
+    QTest::newRow("a colour") << WindowCall([](KorvoRGBUI *ui) { ui->setLedColor(5, 1, 2, 3); });
+    QTest::newRow("a preset") << WindowCall([](KorvoRGBUI *ui) { ui->setLedColorByDefaultAurora(); });
+    QTest::newRow("the colours read after a preset") << WindowCall([](KorvoRGBUI *ui) {
+        ui->setLedColorByDefaultZaruze();
+        ui->getLedColorSequence();
+    });
+    QTest::newRow("the logo") << WindowCall([](KorvoRGBUI *ui) { ui->setLogoMode(1); });
+    QTest::newRow("a DPI value") << WindowCall([](KorvoRGBUI *ui) { ui->setDPILevelValue(1, 2400); });
+    QTest::newRow("a key's own function") << WindowCall([](KorvoRGBUI *ui) { ui->setKeyDefinition(1, 0, 0); });
+    QTest::newRow("a profile file") << WindowCall([](KorvoRGBUI *ui) {
+        ui->profileLoad(0);
+    });
+}
+
+// What the mouse holds once it went before the change was read back is not known: said, and
+// never told as done.
+void TestKorvoRGBUI::lastReadCutByTheMouseGoingIsToldNotKnown()
+{
+    QFETCH(WindowCall, call);
+    const ClassRowsScope rows(DeviceFamily::KorvoRGB, registerKorvoRGBClassRows);
+    const auto ready = [](KorvoWindowRig &w) {
+        // A key of its own function given another, and a file of the profile as it was.
+        const QString file = w.rig.folder.filePath(QStringLiteral("p.mv0"));
+        QVERIFY(w.profile(0)->exportToFile(file));
+        w.window->answer = file;
+        QVERIFY(w.window->setKeyDefinition(1, 6, 2));
+    };
+    int reports = 0;
+    {
+        KorvoWindowRig clean(StubPage);
+        ready(clean);
+        const qsizetype before = static_cast<const SimDevice &>(clean.sim()).received().size();
+        call(clean.window);
+        reports = int(static_cast<const SimDevice &>(clean.sim()).received().size() - before);
+    }
+    KorvoWindowRig w(StubPage);
+    ready(w);
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+    w.sim().unplugAfterReports(reports - 2);
+    call(w.window);
+    QVERIFY(!w.sim().isPlugged());
+    QStringList said;
+    for (const QList<QVariant> &args : told)
+        said << args.at(0).toString();
+    QVERIFY2(said.size() == 1 && said.first().contains(QLatin1String("what it holds is not known")),
+             qPrintable(said.join(QLatin1String(" | "))));
 }
 
 QTEST_MAIN(TestKorvoRGBUI)
