@@ -594,15 +594,8 @@ namespace {
 // opened runs a loop of its own, and the page's handler that asked goes on once it closes.
 void deleteOutsideItsQuestions(const QPointer<HIDDeviceUI> &window)
 {
-    if (!window)
-        return;
-    const int openedAt = window->property(WindowLoopLevel).toInt();
-    if (QThread::currentThread()->loopLevel() > openedAt) {
-        QTimer::singleShot(50, qApp, [window] { deleteOutsideItsQuestions(window); });
-        return;
-    }
-    const HidWrites::NoAnswering quiet;
-    delete window.data();
+    if (window)
+        deleteOnceLoopsAreBack(window.data(), window->property(WindowLoopLevel).toInt());
 }
 
 } // namespace

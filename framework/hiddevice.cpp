@@ -5,12 +5,23 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
+
+// The event loop level the program met a device at: a question its window's road asks runs a
+// loop above it, in which the device may go, and the road goes on with the device once the
+// question ends.
+constexpr char MetAtLoopLevel[] = "kelmMetAtLoopLevel";
+
+void noteLoopLevel(QObject *device)
+{
+    device->setProperty(MetAtLoopLevel, QThread::currentThread()->loopLevel());
+}
 
 QMap<int, HIDDevice *> &cache()
 {
@@ -96,6 +107,7 @@ HIDDevice *HIDDevice::createDevice(int deviceId)
             return nullptr;
         HIDDevice *device = make(entry.argument);
         if (device) {
+            noteLoopLevel(device);
             map.insert(deviceId, device);
             holdDeviceTimersWhileAChangeWaits();
         }
@@ -112,6 +124,7 @@ HIDDevice *HIDDevice::adoptDevice(int deviceId, HIDDevice *device)
             delete device;
         return cached;
     }
+    noteLoopLevel(device);
     map.insert(deviceId, device);
     holdDeviceTimersWhileAChangeWaits();
     return device;
@@ -184,11 +197,22 @@ void HIDDevice::removeDevice(int deviceId)
     HIDDevice *device = cache().take(deviceId);
     if (!device)
         return;
-    // A change that waits on it is still on the stack: it goes once that has ended.
-    HidWrites::whenUnwound(device, [device] {
-        const HidWrites::NoAnswering quiet;
-        delete device;
-    });
+    // A change that waits on it is still on the stack, or a question one of its roads asked:
+    // it goes once they have ended.
+    HidWrites::whenUnwound(device, [device] { deleteOnceLoopsAreBack(device, device->property(MetAtLoopLevel).toInt()); });
+}
+
+void deleteOnceLoopsAreBack(QObject *object, int level)
+{
+    const QPointer<QObject> kept(object);
+    if (!kept)
+        return;
+    if (QThread::currentThread()->loopLevel() > level) {
+        QTimer::singleShot(50, QCoreApplication::instance(), [kept, level] { deleteOnceLoopsAreBack(kept.data(), level); });
+        return;
+    }
+    const HidWrites::NoAnswering quiet;
+    delete kept.data();
 }
 
 QMap<int, HIDDevice *> HIDDevice::cachedDevices()

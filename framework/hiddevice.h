@@ -12,6 +12,10 @@
 class HIDDeviceUI;
 class QWidget;
 
+// Deletes object now, or, while an event loop above level runs (a question asked on the way
+// there), once control is back at level: what asked goes on with it.
+void deleteOnceLoopsAreBack(QObject *object, int level);
+
 // The device families a device id can select.
 enum class DeviceFamily {
     Drask,

@@ -175,9 +175,6 @@ const QList<Known> &knownFindings()
                 OwnColours),
         // Met once the walk pressed the buttons and walked the keyboards' key pages: faults of the
         // families, each left to its owner.
-        finding(R"re(Korvo Q7 RGB)re",
-                R"re((write refused|gone after \d+): press load: the settings changed, the device did not: .*)re",
-                "a load the mouse did not take still writes the file's key counts to the settings"),
         finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite|Quaril RGB|Quaril R7 RGB|KAV 2 RGB|Tolm|Tolm 2|Korvo R7 RGB)re",
                 R"re((gone after \d+): press reset profile: (told as done|not told in its own words): ".* is back to its defaults\.")re",
                 "cut at its last reports, the device's memory already holds every default the reset sends (it does not "
@@ -186,28 +183,16 @@ const QList<Known> &knownFindings()
                 R"re((reads fail at start): pageMouseSensor: (\S+/)?btnDpiLevel\d: the page shows the change the device did not take)re",
                 "with the reads failing the page shows a stage it never read; choosing the stage the mouse already holds "
                 "leaves its memory as it was, which the walk takes for a change not taken"),
-        finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after \d+): (press [\w ]+|page\w+: (\S+/)?\w+): refused in silence)re",
-                "cut at each report its change sends, counted with no fault first (the mouse's reads among them), the "
-                "mouse's key reset, lighting, colours and DPI values say nothing once past their first reports: not "
-                "judged further", true),
         finding(R"re(Korvo Q7 RGB|Korvo R7 RGB)re",
                 R"re((reads fail at start): (pageMouseSensor|pageMouseLuminance): (\S+/)?\w+: (the page shows .*|after a restart it shows .*))re",
                 "while the mouse's reads fail its pages show no value read from it, and a new start what it holds"),
 
-        finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: the page shows the change the device did not take)re",
-                OwnColours),
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: the settings changed, the device did not)re",
                 OwnColours),
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: refused in silence)re",
                 OwnColours, true),
-        finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after \d+): press load: (told as done|not told in its own words): "Profile loaded from .*\.")re",
-                "a load cut at its last reports says the profile was loaded while the mouse's memory is not the file's "
-                "whole: not judged further", true),
     };
     return known;
 }

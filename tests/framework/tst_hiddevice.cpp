@@ -3,6 +3,8 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QEventLoop>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -120,6 +122,7 @@ private slots:
     void factoryTable();
     void cachesOneObjectPerId();
     void removeThenCreateBuildsAgain();
+    void removedUnderAQuestionGoesOnceItEnds();
     void unregisteredFamilyGivesNull();
     void registeredRowsReplaceTheFamilysRows();
     void recordingDrivesKeyPolling();
@@ -209,6 +212,26 @@ void TestHIDDevice::removeThenCreateBuildsAgain()
     HIDDevice *second = HIDDevice::createDevice(5);
     QVERIFY(second);
     QCOMPARE(FakeDevice::alive, 1);
+}
+
+// A road of the device's window asks a question (a loop of its own), and the device goes while
+// it is open: the road goes on with the device once the question ends.
+void TestHIDDevice::removedUnderAQuestionGoesOnceItEnds()
+{
+    QPointer<HIDDevice> device = HIDDevice::createDevice(5);
+    QVERIFY(device);
+    bool aliveAfterTheQuestion = false;
+    QTimer::singleShot(0, [&] {
+        QEventLoop question;
+        QTimer::singleShot(0, [] { HIDDevice::removeDevice(5); });
+        QTimer::singleShot(200, &question, &QEventLoop::quit);
+        question.exec();
+        aliveAfterTheQuestion = !device.isNull();
+    });
+    QTRY_VERIFY(!device);
+    QVERIFY(aliveAfterTheQuestion);
+    QVERIFY(!HIDDevice::cachedDevices().contains(5));
+    QCOMPARE(FakeDevice::alive, 0);
 }
 
 void TestHIDDevice::unregisteredFamilyGivesNull()
