@@ -7,6 +7,7 @@
 // no row's actions call is named, and fails the walk unless known.
 // One window a run (KELM_FAULT_WALK names it; CTest runs each model as a test of its own).
 
+#include "platform/hid/hideventreader.h"
 #include "app/devicefamilies.h"
 #include "app/kelm.h"
 #include "app/msgbox.h"
@@ -341,6 +342,9 @@ public:
         }
         const bool quitted = widget->hasQuit();
         widget.reset();
+        // A device let go under a question goes a turn of the loop later, and its event reader
+        // reads from the simulated bus until then.
+        (void)QTest::qWaitFor([] { return HidEventReader::activeCount() == 0; }, 3000);
         simulation.reset();
         headsets.reset();
         qunsetenv("KELM_SIMULATE");
