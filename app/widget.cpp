@@ -294,8 +294,14 @@ Widget::~Widget()
     deleteSettingsWindow();
     qDeleteAll(hosts);
     hosts.clear();
-    const QList<int> ids = devices.keys();
-    for (int did : ids)
+    // Every device the factory holds: a window opened again from the list after its device was
+    // closed made it anew there.
+    QList<int> ids = devices.keys();
+    for (int did : HIDDevice::cachedDevices().keys()) {
+        if (!ids.contains(did))
+            ids << did;
+    }
+    for (int did : std::as_const(ids))
         HIDDevice::removeDevice(did);
     devices.clear();
     DeviceShell::install(nullptr);

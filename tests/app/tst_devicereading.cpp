@@ -156,6 +156,9 @@ private slots:
     // Plugged back while its first reads still run: the program goes on at once, the old
     // object is let go when its reads end and the device is read anew.
     void plugBackWhileReadWaitsForNothing();
+    // A device closed by its window (a port fault), then opened again from the list: the
+    // program's end lets go of the object made anew too.
+    void reopenedAfterItsCloseGoesAtTheEnd();
 };
 
 void TestDeviceReading::heldBackReadsHoldNothingElseBack()
@@ -277,6 +280,28 @@ void TestDeviceReading::plugBackWhileReadWaitsForNothing()
         QCOMPARE(alive.load(), 1);
         QCOMPARE(HIDDevice::cachedDevices().value(did), f.widget->devices.value(did));
         QVERIFY(!f.entry(did)->property("beingRead").toBool());
+    }
+    QCOMPARE(alive.load(), 0);
+}
+
+void TestDeviceReading::reopenedAfterItsCloseGoesAtTheEnd()
+{
+    {
+        Fixture f;
+        auto mouseR7 = mouse(0xB50A, QStringLiteral("r7"));
+        f.bus.plug(mouseR7.get());
+        f.widget->checkDevices();
+        const int did = f.didOf(0xB50A);
+        QVERIFY(did >= 0);
+        QVERIFY(QTest::qWaitFor([&] { return f.widget->devices.contains(did); }, 5000));
+        const QString path = f.widget->foundDevices.first().hidPath;
+        f.widget->closeFoundDevice(0);
+        QVERIFY(QTest::qWaitFor([&] { return alive.load() == 0; }, 2000));
+        f.widget->settingsWindow->showDevice(did, path);
+        QCOMPARE(alive.load(), 1);
+        f.widget.reset();
+        QCOMPARE(alive.load(), 0);
+        QVERIFY(HIDDevice::cachedDevices().isEmpty());
     }
     QCOMPARE(alive.load(), 0);
 }

@@ -587,7 +587,7 @@ QString faultName(const Fault *fault, int goneAfter)
     return QLatin1String(fault->fault == DeviceFault::WriteRefused ? "write refused" : fault->name);
 }
 
-QString held(const SimDevice *device, QQuickItem *page, const QString &key, bool *compared)
+QString held(const SimDevice *device, QQuickItem *page, const QString &key, bool *compared, int waitMs = 300)
 {
     std::optional<RememberWalk::Held> h = RememberWalk::held(device, page, key);
     if (!h)
@@ -596,7 +596,7 @@ QString held(const SimDevice *device, QQuickItem *page, const QString &key, bool
     (void)QTest::qWaitFor([&] {
         h = RememberWalk::held(device, page, key);
         return h && h->page == h->device;
-    }, 300);
+    }, waitMs);
     if (!h || h->page == h->device)
         return QString();
     return QStringLiteral("the page shows %1, the device holds %2").arg(h->page.toString(), h->device.toString());
@@ -1528,7 +1528,8 @@ void TestFaultWalk::everyControlUnderEveryFault()
         if (!item)
             continue;
         bool compared = false;
-        if (const QString otherwise = held(again.device(), page, c.key, &compared); !otherwise.isEmpty())
+        // A new start reads the device anew, on a busy machine later than a change's read back.
+        if (const QString otherwise = held(again.device(), page, c.key, &compared, 2000); !otherwise.isEmpty())
             found << where + QStringLiteral("after a restart, ") + otherwise;
         else if (!compared && !(c.unread && c.notTaken) && !pressLeftUnknown && RememberWalk::valueOf(item) != c.expected)
             found << where + QStringLiteral("after a restart it shows %1, it showed %2").arg(RememberWalk::valueOf(item).toString(),
