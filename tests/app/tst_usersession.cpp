@@ -1414,12 +1414,21 @@ void TestUserSession::tolmEssentialCountdownsOnEveryKey()
     QVERIFY(!padTimer.isEmpty());
     QVERIFY(giveKeyTheTimer(s, view, "Enter", enterTimer));
     QVERIFY(giveKeyTheTimer(s, view, "3 (Keypad)", padTimer));
-    // The keys go to the program in front, as on any desktop; a press of Enter does nothing
-    // on the closed key box.
+    // The keys go to the program in front, as on any desktop, where the last click gave the
+    // timer's check box the keys: Enter, the countdown's, leaves it ticked (no question asked).
+    QQuickItem *timerOn = UserSession::find(view, QStringLiteral("chbTimerNotice"));
+    QVERIFY(timerOn && timerOn->property("checked").toBool());
+    QCOMPARE(keysAt(view), timerOn);
+    // A question would be answered at once, keeping the timer: it is counted.
+    const qsizetype asked = MsgBox::history().size();
+    MsgBox::setAnswer(1);
     s.keys({QStringLiteral("Return")});
     QVERIFY(s.answered(QStringLiteral("Enter counts down")));
     s.keys({QStringLiteral("KP_3")});
     QVERIFY(s.answered(QStringLiteral("Numpad 3 counts down")));
+    MsgBox::clearAnswer();
+    QCOMPARE(MsgBox::history().size(), asked);
+    QVERIFY(timerOn->property("checked").toBool());
     const QString shown = s.noticeTexts().join(QLatin1Char('\n'));
     QVERIFY2(shown.contains(QStringLiteral("Enter counts down")) && shown.contains(QStringLiteral("Numpad 3 counts down")),
              qPrintable(shown));
@@ -2380,6 +2389,28 @@ void TestUserSession::recordingKeepsItsKeys()
     QTRY_VERIFY(!UserSession::find(view, QStringLiteral("rowRecordOver")));
     QVERIFY(!editor->property("recording").toBool());
     QCOMPARE(textOf(view, QStringLiteral("taMacro")).split(QLatin1Char('\n')), lines);
+
+    // Esc stops a recording from the keys, keeping what it took but itself; a key held
+    // meanwhile is let go in the macro.
+    QVERIFY(tabTo(s, view, QStringLiteral("btnRecordMacro"), 200));
+    s.keys({QStringLiteral("space")});
+    QTRY_VERIFY(isOrIn(keysAt(view), QStringLiteral("btnRecordOver")));
+    s.keys({QStringLiteral("space")});
+    QTRY_VERIFY(editor->property("recording").toBool());
+    QVERIFY(UserSession::find(view, QStringLiteral("txtRecordingStop")));
+    s.keys({QStringLiteral("c")});
+    XDisplayTools::xdotool(UserDesktop::display(), {QStringLiteral("keydown"), QStringLiteral("d")});
+    QTest::qWait(300);
+    s.keys({QStringLiteral("Escape")});
+    QTRY_VERIFY(!editor->property("recording").toBool());
+    XDisplayTools::xdotool(UserDesktop::display(), {QStringLiteral("keyup"), QStringLiteral("d")});
+    QTest::qWait(300);
+    const QStringList stopped = textOf(view, QStringLiteral("taMacro")).split(QLatin1Char('\n'));
+    QVERIFY2(stopped.filter(QRegularExpression(QStringLiteral("^Send ")))
+                 == QStringList({"Send {c down}", "Send {c up}", "Send {d down}", "Send {d up}"}),
+             qPrintable(stopped.join(QLatin1String(" | "))));
+    QVERIFY(isOrIn(keysAt(view), QStringLiteral("btnRecordMacro")));
+    s.shot(QStringLiteral("recording stopped with esc"));
     QVERIFY(s.quitFromTray());
 }
 
