@@ -269,11 +269,6 @@ Item {
                     Layout.minimumWidth: 0
                 }
                 Label { id: txtRecorded; objectName: "txtRecorded"; visible: editor.recording }
-                Label {
-                    objectName: "txtRecordingStop"
-                    visible: editor.recording
-                    text: qsTr("Esc stops the recording and keeps what it took.")
-                }
                 Button { objectName: "btnNewMacro"; text: qsTr("New macro"); onClicked: editor.newMacro() }
                 Button {
                     objectName: "btnSaveMacro"
@@ -350,6 +345,14 @@ Item {
                 SpinBox { id: sbPause; objectName: "sbPause"; editable: true; visible: cbRecordOption.currentIndex === 1; from: 1; to: 10000; value: 50 }
                 CheckBox { id: chbIgnoreMouse; objectName: "chbIgnoreMouse"; text: qsTr("Keys only") }
                 Item { Layout.fillWidth: true }
+            }
+            // A line of its own, so the rows keep their width while recording.
+            Label {
+                objectName: "txtRecordingStop"
+                visible: editor.recording
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+                text: qsTr("Esc stops the recording and keeps what it took.")
             }
             RowLayout {
                 objectName: "rowRecordOver"
