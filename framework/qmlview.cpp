@@ -8,7 +8,14 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
+#include <QMetaProperty>
+#include <QPainter>
+#include <QPalette>
+#include <QPen>
+#include <QQuickPaintedItem>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlComponent>
@@ -34,10 +41,54 @@ void QmlView::chooseRenderer()
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
+namespace {
+// A frame of the highlight colour, thick enough to be seen on every kind of control whatever
+// its own style draws (some draw their focus faintly or not at all).
+class ViewFocusFrame : public QQuickPaintedItem
+{
+public:
+    static constexpr qreal Width = 2;
+    static constexpr qreal Gap = 1;
+
+    explicit ViewFocusFrame(QQuickItem *over) : QQuickPaintedItem(over)
+    {
+        setObjectName(QStringLiteral("focusFrame"));
+        setZ(1e6);
+        setVisible(false);
+        setAntialiasing(true);
+    }
+    void paint(QPainter *painter) override
+    {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QGuiApplication::palette().color(QPalette::Highlight), Width));
+        painter->setBrush(Qt::NoBrush);
+        const qreal half = Width / 2;
+        painter->drawRoundedRect(boundingRect().adjusted(half, half, -half, -half), 3, 3);
+    }
+};
+
+// What the frame goes round for the item with the keys: the control an inner field or view
+// belongs to (a spin box's number, a scrolled text), or what the item names (a tab bar its
+// shown tab).
+QQuickItem *framedFor(QQuickItem *item)
+{
+    if (auto *named = item->property("focusFrame").value<QQuickItem *>())
+        return named;
+    QQuickItem *up = item->parentItem();
+    for (int i = 0; i < 3 && up; ++i, up = up->parentItem()) {
+        if (up->inherits("QQuickSpinBox") || up->inherits("QQuickComboBox") || up->inherits("QQuickScrollView"))
+            return up;
+    }
+    return item;
+}
+} // namespace
+
 QmlView::QmlView(QWidget *parent) : QQuickWidget(parent)
 {
     setResizeMode(QQuickWidget::SizeRootObjectToView);
     setFocusPolicy(Qt::StrongFocus);
+    frame = new ViewFocusFrame(quickWindow()->contentItem());
+    connect(quickWindow(), &QQuickWindow::activeFocusItemChanged, this, &QmlView::followFocus);
 }
 
 QmlView::QmlView(QQmlEngine *engine, QWidget *parent)
@@ -45,6 +96,84 @@ QmlView::QmlView(QQmlEngine *engine, QWidget *parent)
 {
     setResizeMode(QQuickWidget::SizeRootObjectToView);
     setFocusPolicy(Qt::StrongFocus);
+    frame = new ViewFocusFrame(quickWindow()->contentItem());
+    connect(quickWindow(), &QQuickWindow::activeFocusItemChanged, this, &QmlView::followFocus);
+}
+
+QmlView::~QmlView()
+{
+    // The page's items go after this object's members, telling of focus and places as they go.
+    disconnect(quickWindow(), nullptr, this, nullptr);
+    for (const QMetaObject::Connection &c : std::as_const(framedWatch))
+        disconnect(c);
+}
+
+void QmlView::focusInEvent(QFocusEvent *event)
+{
+    QQuickWidget::focusInEvent(event);
+    placeFrame();
+}
+
+void QmlView::focusOutEvent(QFocusEvent *event)
+{
+    QQuickWidget::focusOutEvent(event);
+    placeFrame();
+}
+
+void QmlView::followFocus()
+{
+    for (const QMetaObject::Connection &c : std::as_const(framedWatch))
+        disconnect(c);
+    framedWatch.clear();
+    QQuickItem *item = quickWindow()->activeFocusItem();
+    framed = nullptr;
+    if (item && item != quickWindow()->contentItem() && item != rootObject()) {
+        framed = framedFor(item);
+        // A page that names what it frames tells when that changes.
+        const QMetaObject *meta = item->metaObject();
+        const int named = meta->indexOfProperty("focusFrame");
+        if (named >= 0 && meta->property(named).hasNotifySignal())
+            framedWatch.append(connect(item, meta->property(named).notifySignal(), this,
+                                       metaObject()->method(metaObject()->indexOfSlot("followFocus()"))));
+        // It moves with every item it lies in (a scrolled list moves the list's content).
+        for (QQuickItem *up = framed; up && up != quickWindow()->contentItem(); up = up->parentItem())
+            watchFramed(up);
+    }
+    placeFrame();
+}
+
+void QmlView::watchFramed(QQuickItem *item)
+{
+    for (auto changed : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                         &QQuickItem::heightChanged, &QQuickItem::visibleChanged})
+        framedWatch.append(connect(item, changed, this, &QmlView::placeFrame));
+    framedWatch.append(connect(item, &QQuickItem::parentChanged, this, &QmlView::followFocus));
+}
+
+void QmlView::placeFrame()
+{
+    QQuickItem *over = quickWindow()->contentItem();
+    QQuickItem *item = framed;
+    if (!item || !hasFocus() || !item->isVisible() || item->width() <= 0 || item->height() <= 0) {
+        frame->setVisible(false);
+        return;
+    }
+    const qreal out = ViewFocusFrame::Width + ViewFocusFrame::Gap;
+    QRectF rect = item->mapRectToItem(over, item->boundingRect()).adjusted(-out, -out, out, out);
+    // Where a clipping view cuts the control off, the frame is cut off with it.
+    for (QQuickItem *up = item->parentItem(); up && up != over; up = up->parentItem()) {
+        if (up->clip())
+            rect &= up->mapRectToItem(over, up->boundingRect()).adjusted(-out, -out, out, out);
+    }
+    rect &= QRectF(0, 0, width(), height());
+    if (rect.isEmpty()) {
+        frame->setVisible(false);
+        return;
+    }
+    frame->setPosition(rect.topLeft());
+    frame->setSize(rect.size());
+    frame->setVisible(true);
+    frame->update();
 }
 
 void QmlView::showEvent(QShowEvent *event)
@@ -70,6 +199,76 @@ void QmlView::focusFirstControl(bool takeKeys)
     QQuickItem *first = root->nextItemInFocusChain(true);
     if (first && first != root)
         first->forceActiveFocus(Qt::TabFocusReason);
+}
+
+namespace {
+bool isEnterKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// A button, check box, radio button, tab or list row of the control library.
+bool isLibraryButton(const QQuickItem *item)
+{
+    return item && item->inherits("QQuickAbstractButton");
+}
+
+// Whatever a press can act on, the library's and the packs' own alike.
+bool isAnyButton(const QQuickItem *item)
+{
+    return item && item->metaObject()->indexOfSignal("clicked()") >= 0;
+}
+} // namespace
+
+bool QmlView::keptFromFocusedButton(const QKeyEvent &event) const
+{
+    if (!keptFromButtons || (event.key() != Qt::Key_Space && !isEnterKey(&event)))
+        return false;
+    return isAnyButton(quickWindow()->activeFocusItem()) && keptFromButtons(event);
+}
+
+void QmlView::keyPressEvent(QKeyEvent *event)
+{
+    if (keptFromFocusedButton(*event)) {
+        event->accept();
+        return;
+    }
+    if (!isEnterKey(event)) {
+        QQuickWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        enterAsSpace = false;
+    QQuickItem *focused = quickWindow()->activeFocusItem();
+    // Offered as itself first: a page's own handler, a list or a text area keeps it.
+    QQuickWidget::keyPressEvent(event);
+    if (event->isAccepted() || !isLibraryButton(focused) || quickWindow()->activeFocusItem() != focused)
+        return;
+    event->accept();
+    // A held Enter presses once, as a held Space does on the page's own buttons.
+    if (event->isAutoRepeat())
+        return;
+    enterAsSpace = true;
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, event->modifiers(), QStringLiteral(" "));
+    QQuickWidget::keyPressEvent(&space);
+}
+
+void QmlView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (keptFromFocusedButton(*event)) {
+        event->accept();
+        return;
+    }
+    if (!enterAsSpace || !isEnterKey(event)) {
+        QQuickWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    enterAsSpace = false;
+    QKeyEvent space(QEvent::KeyRelease, Qt::Key_Space, event->modifiers(), QStringLiteral(" "));
+    QQuickWidget::keyReleaseEvent(&space);
 }
 
 QQmlEngine *QmlView::sharedEngine()

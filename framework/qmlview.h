@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QVariant>
 #include <QVariantList>
 
 #include <functional>
+#include <utility>
+
+class QKeyEvent;
 
 // The view every window hosts its QML page in. The page is loaded first and the window is
 // published to it afterwards, so pages tolerate their context name being undefined at first.
@@ -18,6 +24,7 @@ public:
     // A view whose page engine makes (the caller keeps the engine) in a context of its own, so
     // that what is published to this page reaches no other page of the engine.
     QmlView(QQmlEngine *engine, QWidget *parent);
+    ~QmlView() override;
 
     // The engine the device windows' pages share, made with the first of them: the Qt Quick
     // modules are imported and the pages compiled once, not again for every window.
@@ -65,11 +72,34 @@ public:
     // the view takes them from the window's other widgets when takeKeys, else only when none has them.
     void focusFirstControl(bool takeKeys = false);
 
+    // Space and Enter of a key this names (a key the device's own functions take on the
+    // computer) press no button of the page.
+    void setKeptFromButtons(std::function<bool(const QKeyEvent &)> kept) { keptFromButtons = std::move(kept); }
+
+    // The frame drawn round the control that has the keys (over the page, not in it); hidden
+    // while the view has none of them.
+    QQuickItem *focusFrame() const { return frame; }
+
 protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     // A window takes the keys with its page: its first control has them when it is shown.
     void showEvent(QShowEvent *event) override;
+    // Enter acts on a control library button as Space does (the library leaves it to Space).
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private slots:
+    // Follows the keys to another control, or the control the page frames for them.
+    void followFocus();
 
 private:
+    // Puts the frame round the framed control as it now lies, or hides it.
+    void placeFrame();
+    void watchFramed(QQuickItem *item);
+    QQuickItem *frame = nullptr;
+    QPointer<QQuickItem> framed;
+    QList<QMetaObject::Connection> framedWatch;
     // The page's component, compiled; and its page, in the page's own context.
     QQmlComponent *compile(const QUrl &source);
     QObject *create(QQmlComponent *component);
@@ -78,4 +108,8 @@ private:
     bool incubateInSteps(const std::function<bool()> &loading);
     // The page's own context on a shared engine; none with an engine of the view's own.
     QQmlContext *ownContext = nullptr;
+    // An Enter press given to a button as Space, whose release goes the same way.
+    bool enterAsSpace = false;
+    std::function<bool(const QKeyEvent &)> keptFromButtons;
+    bool keptFromFocusedButton(const QKeyEvent &event) const;
 };

@@ -49,6 +49,14 @@ TolmLite *TolmLiteUI::tolmLite() const
     return qobject_cast<TolmLite *>(device.data());
 }
 
+bool TolmLiteUI::takesKeyOnComputer(uint virtualKey) const
+{
+    TolmLite *d = tolmLite();
+    TolmLiteProfile *p = currentProfile();
+    const int key = d ? d->keyIndexOf(virtualKey) : -1;
+    return p && key >= 0 && (!p->isKeyDefault(key) || p->hasNotifier(key));
+}
+
 TolmLiteProfile *TolmLiteUI::currentProfile() const
 {
     TolmLite *d = tolmLite();

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMetaObject>
 #include <QQmlComponent>
@@ -285,6 +286,12 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
         {{QStringLiteral("DraskWidget"), QVariant::fromValue<QObject *>(setup.publishedWhileMade ? this : nullptr)},
          {QStringLiteral("listedName"), QString()}});
     qmlView->load(source, QStringLiteral("DraskWidget"), this);
+    // A keyboard the program plays the keys of: its Enter with a countdown starts the
+    // countdown, and leaves alone the button the last click gave the keys to.
+    qmlView->setKeptFromButtons([this](const QKeyEvent &event) {
+        // The virtual-key codes of Space and of both Enter keys.
+        return takesKeyOnComputer(event.key() == Qt::Key_Space ? 0x20 : 0x0D);
+    });
 
     if (kelmWindow) {
         int backgroundIndex = 0;
@@ -866,6 +873,27 @@ QStringList DevicePageWindow::macroRecordStop(int option, bool ignoreMouse)
             lines.removeLast();
         if (!lines.isEmpty() && lines.last().startsWith(QLatin1String("MouseMove, ")))
             lines.removeLast();
+    }
+    return keysLetGo(lines, option);
+}
+
+QStringList DevicePageWindow::macroRecordStopByKey(int option, bool ignoreMouse)
+{
+    // The recorder's stop leaves out its last event as the stopping click: the lines are read
+    // whole before it. The recorder may have seen Esc go down, and up, before the page did:
+    // those lines go, each with the pause before it.
+    QStringList lines = recordedLines(option, ignoreMouse, false);
+    recordedLines(option, ignoreMouse, true);
+    const qsizetype down = lines.lastIndexOf(QStringLiteral("Send {%1 down}").arg(KEY_ESC));
+    if (down >= 0) {
+        const QString up = QStringLiteral("Send {%1 up}").arg(KEY_ESC);
+        for (qsizetype i = lines.size() - 1; i >= down; --i) {
+            if (i != down && lines.at(i) != up)
+                continue;
+            lines.removeAt(i);
+            if (i > 0 && lines.at(i - 1).startsWith(QLatin1String("Sleep, ")))
+                lines.removeAt(--i);
+        }
     }
     return keysLetGo(lines, option);
 }

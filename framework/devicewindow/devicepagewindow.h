@@ -119,6 +119,8 @@ public slots:
     // Recording a macro: its lines so far, or, on the stop, all but the click that stopped it.
     bool macroRecordStart();
     QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
+    // The stop made with Esc: the lines keep no Esc and no click, and a key still held is let go.
+    QStringList macroRecordStopByKey(int option = 0, bool ignoreMouse = false);
     QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
 
     // The page words these questions itself; the answer is the message box's.
@@ -352,6 +354,9 @@ protected:
     virtual QString exportRefusal(int profileNo);
     // Those words for a mouse.
     static QString mouseNotReadForExport();
+    // Whether a function or notice of the device takes this key (a virtual-key code) where the
+    // program watches the computer's keys.
+    virtual bool takesKeyOnComputer(uint) const { return false; }
     // The device's macro recorder: starts, or gives the recorded lines (ending the recording
     // on stop).
     virtual bool startRecording();

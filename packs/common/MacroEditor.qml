@@ -93,11 +93,13 @@ Item {
             recordingKeys.forceActiveFocus(Qt.OtherFocusReason)
     }
 
-    function stopRecording() {
+    // byKey: Esc stopped it, not a click on the button.
+    function stopRecording(byKey) {
         if (!host || !recording)
             return
-        var recorded = chbIgnoreMouse.checked ? host.macroRecordStop(editor.recordOption(), true)
-                                              : host.macroRecordStop(editor.recordOption())
+        var recorded = byKey ? host.macroRecordStopByKey(editor.recordOption(), chbIgnoreMouse.checked)
+                             : chbIgnoreMouse.checked ? host.macroRecordStop(editor.recordOption(), true)
+                                                      : host.macroRecordStop(editor.recordOption())
         recording = false
         taMacro.text = recorded.length > 0 ? recorded.join("\n") : textBeforeRecording
         if (recordingKeys.activeFocus)
@@ -105,11 +107,16 @@ Item {
     }
 
     // While recording, the keys typed are the recording's: none presses a button of the page
-    // (Space on "Stop recording" would end it half pressed) or moves the focus.
+    // (Space on "Stop recording" would end it half pressed) or moves the focus. Esc alone
+    // stops it, keeping what it took.
     Item {
         id: recordingKeys
         objectName: "recordingKeys"
-        Keys.onPressed: function (event) { event.accepted = true }
+        Keys.onPressed: function (event) {
+            event.accepted = true
+            if (event.key === Qt.Key_Escape && !event.isAutoRepeat)
+                editor.stopRecording(true)
+        }
         Keys.onReleased: function (event) { event.accepted = true }
     }
 
@@ -341,6 +348,14 @@ Item {
                 SpinBox { id: sbPause; objectName: "sbPause"; editable: true; visible: cbRecordOption.currentIndex === 1; from: 1; to: 10000; value: 50 }
                 CheckBox { id: chbIgnoreMouse; objectName: "chbIgnoreMouse"; text: qsTr("Keys only") }
                 Item { Layout.fillWidth: true }
+            }
+            // A line of its own, so the rows keep their width while recording.
+            Label {
+                objectName: "txtRecordingStop"
+                visible: editor.recording
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+                text: qsTr("Esc stops the recording and keeps what it took.")
             }
             RowLayout {
                 objectName: "rowRecordOver"

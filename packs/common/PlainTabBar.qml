@@ -11,6 +11,8 @@ Item {
     implicitWidth: row.implicitWidth
     implicitHeight: 34
     activeFocusOnTab: true
+    // With the keys, the frame goes round the shown tab.
+    readonly property Item focusFrame: currentIndex >= 0 && currentIndex < row.children.length ? row.children[currentIndex] : null
 
     function number() {
         for (var i = 0; i < row.children.length; ++i) {

@@ -2194,6 +2194,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <translation>已录制 %1 行</translation>
     </message>
     <message>
+        <source>Esc stops the recording and keeps what it took.</source>
+        <translation>按 Esc 停止录制，并保留已录下的内容。</translation>
+    </message>
+    <message>
         <source>Macros</source>
         <translation>宏</translation>
     </message>

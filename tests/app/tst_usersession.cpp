@@ -38,6 +38,7 @@
 #include "sim/simcatalogue.h"
 #include "platform/singleinstance/singleinstance.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/rememberwalk.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/usersession.h"
 #include "tests/kit/xdisplaytools.h"
@@ -56,6 +57,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QScreen>
+#include <QSet>
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QApplication>
@@ -1056,6 +1058,58 @@ QString tabsRound(UserSession &s, QQuickWidget *view)
     return QString();
 }
 
+// Tab taken to the control (or into it, a spin box's number), then the key that gives it
+// another value: Space on a stage or a switch, an arrow on a list, a slider (a colour then
+// applied with Enter) or a spin box.
+// Empty once the page shows the new value and the simulated device holds it; else what went wrong.
+QString changeWithKeys(UserSession &s, QQuickWidget *view, QQuickItem *page, const SimDevice *device,
+                       const RememberWalk::Control &control)
+{
+    const auto within = [&] {
+        for (QQuickItem *item = keysAt(view); item; item = item->parentItem()) {
+            if (item == control.item)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 400 && !within(); ++i) {
+        QQuickItem *before = keysAt(view);
+        s.keys({QStringLiteral("Tab")});
+        if (!QTest::qWaitFor([&] { return keysAt(view) != before; }, 3000))
+            break;
+    }
+    if (!within())
+        return QStringLiteral("Tab does not reach it");
+    const QVariant before = RememberWalk::valueOf(control.item);
+    QString key = QStringLiteral("space");
+    if (control.kind == QLatin1String("list")) {
+        const int count = control.item->property("count").toInt();
+        key = before.toInt() + 1 < count ? QStringLiteral("Down") : QStringLiteral("Up");
+    } else if (control.kind == QLatin1String("slider") || control.kind == QLatin1String("spin box")) {
+        const bool atTop = control.item->property("value").toReal() >= control.item->property("to").toReal();
+        const bool slider = control.kind == QLatin1String("slider");
+        key = atTop ? QLatin1String(slider ? "Left" : "Down") : QLatin1String(slider ? "Right" : "Up");
+    }
+    s.keys({key});
+    // A colour goes to the device with its Apply, pressed with Enter.
+    if (control.kind == QLatin1String("slider") && UserSession::find(view, QStringLiteral("btnApplyLedColor"))) {
+        if (!tabTo(s, view, QStringLiteral("btnApplyLedColor")))
+            return QStringLiteral("Tab does not reach Apply");
+        s.keys({QStringLiteral("Return")});
+    }
+    std::optional<RememberWalk::Held> held;
+    const bool took = QTest::qWaitFor([&] {
+        held = RememberWalk::held(device, page, control.key);
+        return RememberWalk::valueOf(control.item) != before && held && held->page == held->device;
+    }, 5000);
+    if (took)
+        return QString();
+    if (RememberWalk::valueOf(control.item) == before)
+        return QStringLiteral("%1 left it at %2").arg(key, before.toString());
+    return QStringLiteral("the page shows %1, the device holds %2")
+        .arg(held ? held->page.toString() : QString(), held ? held->device.toString() : QString());
+}
+
 } // namespace
 
 void TestUserSession::initMain()
@@ -1414,12 +1468,21 @@ void TestUserSession::tolmEssentialCountdownsOnEveryKey()
     QVERIFY(!padTimer.isEmpty());
     QVERIFY(giveKeyTheTimer(s, view, "Enter", enterTimer));
     QVERIFY(giveKeyTheTimer(s, view, "3 (Keypad)", padTimer));
-    // The keys go to the program in front, as on any desktop; a press of Enter does nothing
-    // on the closed key box.
+    // The keys go to the program in front, as on any desktop, where the last click gave the
+    // timer's check box the keys: Enter, the countdown's, leaves it ticked (no question asked).
+    QQuickItem *timerOn = UserSession::find(view, QStringLiteral("chbTimerNotice"));
+    QVERIFY(timerOn && timerOn->property("checked").toBool());
+    QCOMPARE(keysAt(view), timerOn);
+    // A question would be answered at once, keeping the timer: it is counted.
+    const qsizetype asked = MsgBox::history().size();
+    MsgBox::setAnswer(1);
     s.keys({QStringLiteral("Return")});
     QVERIFY(s.answered(QStringLiteral("Enter counts down")));
     s.keys({QStringLiteral("KP_3")});
     QVERIFY(s.answered(QStringLiteral("Numpad 3 counts down")));
+    MsgBox::clearAnswer();
+    QCOMPARE(MsgBox::history().size(), asked);
+    QVERIFY(timerOn->property("checked").toBool());
     const QString shown = s.noticeTexts().join(QLatin1Char('\n'));
     QVERIFY2(shown.contains(QStringLiteral("Enter counts down")) && shown.contains(QStringLiteral("Numpad 3 counts down")),
              qPrintable(shown));
@@ -2284,6 +2347,10 @@ void TestUserSession::keyboardOnlyWayThrough()
 
     // Every page, chosen with Space on its tab: Tab takes each of its controls in turn.
     const QList<QQuickItem *> tabs = pageTabs(view->rootObject());
+    const QByteArray familyName(family->name);
+    const bool changesAll = familyName == "Drask" || familyName == "Tolm" || familyName == "Korvo Q7 RGB";
+    const SimDevice *simulated = s.simulated() && !s.simulated()->devices().empty() ? s.simulated()->devices().front().get() : nullptr;
+    QSet<QString> changedKinds;
     QVERIFY(tabs.size() > 1);
     for (QQuickItem *tab : tabs) {
         const QString name = tab->property("text").toString();
@@ -2295,6 +2362,29 @@ void TestUserSession::keyboardOnlyWayThrough()
         const QString why = tabsRound(s, view);
         QVERIFY2(why.isEmpty(), qPrintable(name + QStringLiteral(": ") + why));
         s.shot(QStringLiteral("page %1 gone round with tab").arg(name));
+        // A mouse and keyboards of each kind of control: each control the device keeps
+        // given another value with the keys.
+        if (!changesAll)
+            continue;
+        QQuickItem *page = view->rootObject();
+        for (const RememberWalk::Control &control : RememberWalk::controlsOf(page)) {
+            // A key's function reaches the device with Assign, as the keys' own rows show; a
+            // new keyboard mode restarts the keyboard.
+            if (!RememberWalk::held(simulated, page, control.key) || control.key.endsWith(QLatin1String("/cbFunction"))
+                || control.key.endsWith(QLatin1String("/cbKeyboardMode")))
+                continue;
+            const QString missed = changeWithKeys(s, view, page, simulated, control);
+            QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("%1, %2 %3: %4").arg(name, control.kind, control.key, missed)));
+            changedKinds.insert(control.kind);
+        }
+        s.shot(QStringLiteral("page %1 changed with the keys").arg(name));
+    }
+
+    if (changesAll) {
+        const QSet<QString> kinds = familyName == "Korvo Q7 RGB" ? QSet<QString>{"stage", "list", "switch"}
+                                                                 : familyName == "Drask" ? QSet<QString>{"stage", "list", "slider"}
+                                                                                         : QSet<QString>{"list", "slider"};
+        QCOMPARE(changedKinds, kinds);
     }
 
     // Space on a profile's button makes it the active one.
@@ -2380,6 +2470,28 @@ void TestUserSession::recordingKeepsItsKeys()
     QTRY_VERIFY(!UserSession::find(view, QStringLiteral("rowRecordOver")));
     QVERIFY(!editor->property("recording").toBool());
     QCOMPARE(textOf(view, QStringLiteral("taMacro")).split(QLatin1Char('\n')), lines);
+
+    // Esc stops a recording from the keys, keeping what it took but itself; a key held
+    // meanwhile is let go in the macro.
+    QVERIFY(tabTo(s, view, QStringLiteral("btnRecordMacro"), 200));
+    s.keys({QStringLiteral("space")});
+    QTRY_VERIFY(isOrIn(keysAt(view), QStringLiteral("btnRecordOver")));
+    s.keys({QStringLiteral("space")});
+    QTRY_VERIFY(editor->property("recording").toBool());
+    QVERIFY(UserSession::find(view, QStringLiteral("txtRecordingStop")));
+    s.keys({QStringLiteral("c")});
+    XDisplayTools::xdotool(UserDesktop::display(), {QStringLiteral("keydown"), QStringLiteral("d")});
+    QTest::qWait(300);
+    s.keys({QStringLiteral("Escape")});
+    QTRY_VERIFY(!editor->property("recording").toBool());
+    XDisplayTools::xdotool(UserDesktop::display(), {QStringLiteral("keyup"), QStringLiteral("d")});
+    QTest::qWait(300);
+    const QStringList stopped = textOf(view, QStringLiteral("taMacro")).split(QLatin1Char('\n'));
+    QVERIFY2(stopped.filter(QRegularExpression(QStringLiteral("^Send ")))
+                 == QStringList({"Send {c down}", "Send {c up}", "Send {d down}", "Send {d up}"}),
+             qPrintable(stopped.join(QLatin1String(" | "))));
+    QVERIFY(isOrIn(keysAt(view), QStringLiteral("btnRecordMacro")));
+    s.shot(QStringLiteral("recording stopped with esc"));
     QVERIFY(s.quitFromTray());
 }
 
