@@ -81,6 +81,9 @@ public:
     // What the macro editor's Save tells beside "Macro saved.": the first line of the text that
     // gives no command ("Line 3: the number is too large."), "" when every line reads.
     Q_INVOKABLE QString macroTextProblem(QStringList lines) const;
+    // A recording stopped with Esc, not a slot of the window's table: the lines keep no Esc and
+    // no click, and a key still held is let go.
+    Q_INVOKABLE QStringList macroRecordStopByKey(int option = 0, bool ignoreMouse = false);
     // Why the last file write of the window failed, as a sentence naming the file ("" when the
     // system gave no reason).
     Q_INVOKABLE QString fileNotWritten(QString fileName) const;
@@ -119,8 +122,6 @@ public slots:
     // Recording a macro: its lines so far, or, on the stop, all but the click that stopped it.
     bool macroRecordStart();
     QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
-    // The stop made with Esc: the lines keep no Esc and no click, and a key still held is let go.
-    QStringList macroRecordStopByKey(int option = 0, bool ignoreMouse = false);
     QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
 
     // The page words these questions itself; the answer is the message box's.
