@@ -12,6 +12,7 @@
 #include "sim/vellinlite/simvellinlite.h"
 
 #include <QJSValue>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QRegularExpression>
@@ -395,10 +396,12 @@ bool pressKey(QQuickWidget *view, QQuickItem *picture)
 
 bool pickKey(QQuickWidget *view, QQuickItem *page)
 {
-    auto *picture = qobject_cast<QQuickItem *>(PageDriver::findDeep(page, QStringLiteral("keyboardPicture")));
+    // The click runs the loop, in which a window may let itself go with its page.
+    const QPointer<QQuickItem> pageKept(page);
+    const QPointer<QQuickItem> picture = qobject_cast<QQuickItem *>(PageDriver::findDeep(page, QStringLiteral("keyboardPicture")));
     if (!picture || picture->property("currentKey").toInt() >= 0)
         return false;
-    if (!pressKey(view, picture) || picture->property("currentKey").toInt() < 0)
+    if (!pressKey(view, picture) || !picture || !pageKept || picture->property("currentKey").toInt() < 0)
         return false;
     // The functions of a key are listed once a category of them is chosen: the first such
     // category but the profile switches.
