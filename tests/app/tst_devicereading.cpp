@@ -10,6 +10,7 @@
 #include "sim/simdevice.h"
 #include "tests/kit/testkit.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QQuickItem>
@@ -159,6 +160,9 @@ private slots:
     // A device closed by its window (a port fault), then opened again from the list: the
     // program's end lets go of the object made anew too.
     void reopenedAfterItsCloseGoesAtTheEnd();
+    // Unplugged while a question of its window is open: the window and the device stay until
+    // the question ends, for the road that asked goes on with them.
+    void unpluggedUnderAQuestionGoesOnceItEnds();
 };
 
 void TestDeviceReading::heldBackReadsHoldNothingElseBack()
@@ -304,6 +308,37 @@ void TestDeviceReading::reopenedAfterItsCloseGoesAtTheEnd()
         QVERIFY(HIDDevice::cachedDevices().isEmpty());
     }
     QCOMPARE(alive.load(), 0);
+}
+
+void TestDeviceReading::unpluggedUnderAQuestionGoesOnceItEnds()
+{
+    Fixture f;
+    auto mouseR7 = mouse(0xB50A, QStringLiteral("r7q"));
+    f.bus.plug(mouseR7.get());
+    f.widget->checkDevices();
+    const int did = f.didOf(0xB50A);
+    QVERIFY(did >= 0);
+    QVERIFY(QTest::qWaitFor([&] { return f.widget->devices.contains(did); }, 5000));
+    f.widget->settingsWindow->showDevice(did, f.widget->foundDevices.first().hidPath);
+    QPointer<HIDDeviceUI> window = f.widget->settingsWindow->deviceWindow(did);
+    QVERIFY(window);
+    bool windowKept = false;
+    int devicesKept = 0;
+    QTimer::singleShot(0, [&] {
+        QEventLoop question;
+        QTimer::singleShot(0, [&] {
+            f.bus.unplug(mouseR7.get());
+            f.widget->checkDevices();
+        });
+        QTimer::singleShot(300, &question, &QEventLoop::quit);
+        question.exec();
+        windowKept = !window.isNull();
+        devicesKept = alive.load();
+    });
+    QTRY_VERIFY(!window);
+    QVERIFY2(windowKept, "the window went while its question was open");
+    QCOMPARE(devicesKept, 1);
+    QTRY_COMPARE(alive.load(), 0);
 }
 
 QTEST_MAIN(TestDeviceReading)
