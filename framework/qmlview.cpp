@@ -44,27 +44,49 @@ void QmlView::chooseRenderer()
 namespace {
 // A frame of the highlight colour, thick enough to be seen on every kind of control whatever
 // its own style draws (some draw their focus faintly or not at all).
-class ViewFocusFrame : public QQuickPaintedItem
+// One side of the frame: a painted item holds an image of its size, so the frame is four thin
+// sides, not one item as large as the control it goes round.
+class ViewFocusSide : public QQuickPaintedItem
+{
+public:
+    explicit ViewFocusSide(QQuickItem *frame) : QQuickPaintedItem(frame) {}
+    void paint(QPainter *painter) override
+    {
+        painter->fillRect(boundingRect(), QGuiApplication::palette().color(QPalette::Highlight));
+    }
+};
+
+class ViewFocusFrame : public QQuickItem
 {
 public:
     static constexpr qreal Width = 2;
     static constexpr qreal Gap = 1;
 
-    explicit ViewFocusFrame(QQuickItem *over) : QQuickPaintedItem(over)
+    explicit ViewFocusFrame(QQuickItem *over) : QQuickItem(over)
     {
         setObjectName(QStringLiteral("focusFrame"));
         setZ(1e6);
         setVisible(false);
-        setAntialiasing(true);
+        for (ViewFocusSide *&side : sides)
+            side = new ViewFocusSide(this);
     }
-    void paint(QPainter *painter) override
+
+protected:
+    void geometryChange(const QRectF &now, const QRectF &before) override
     {
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(QGuiApplication::palette().color(QPalette::Highlight), Width));
-        painter->setBrush(Qt::NoBrush);
-        const qreal half = Width / 2;
-        painter->drawRoundedRect(boundingRect().adjusted(half, half, -half, -half), 3, 3);
+        QQuickItem::geometryChange(now, before);
+        const qreal w = now.width();
+        const qreal h = now.height();
+        const QRectF places[] = {{0, 0, w, Width}, {0, h - Width, w, Width}, {0, 0, Width, h}, {w - Width, 0, Width, h}};
+        for (int i = 0; i < 4; ++i) {
+            sides[i]->setPosition(places[i].topLeft());
+            sides[i]->setSize(places[i].size());
+            sides[i]->update();
+        }
     }
+
+private:
+    ViewFocusSide *sides[4] = {};
 };
 
 // What the frame goes round for the item with the keys: the control an inner field or view
@@ -173,7 +195,6 @@ void QmlView::placeFrame()
     frame->setPosition(rect.topLeft());
     frame->setSize(rect.size());
     frame->setVisible(true);
-    frame->update();
 }
 
 void QmlView::showEvent(QShowEvent *event)
