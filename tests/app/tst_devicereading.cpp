@@ -123,6 +123,17 @@ struct Fixture
         }
         return -1;
     }
+    // Plugged and read whole (the Korvo R7 RGB's stand-in is made in one step): its device id,
+    // -1 when the program did not make its object.
+    int plugAndRead(SimDevice *device, quint16 pid)
+    {
+        bus.plug(device);
+        widget->checkDevices();
+        const int did = didOf(pid);
+        if (did < 0 || !QTest::qWaitFor([&] { return widget->devices.contains(did); }, 5000))
+            return -1;
+        return did;
+    }
     QObject *entry(int did) const
     {
         QObject *column = widget->settingsWindow->view()->findObject(QStringLiteral("console"));
@@ -293,11 +304,8 @@ void TestDeviceReading::reopenedAfterItsCloseGoesAtTheEnd()
     {
         Fixture f;
         auto mouseR7 = mouse(0xB50A, QStringLiteral("r7"));
-        f.bus.plug(mouseR7.get());
-        f.widget->checkDevices();
-        const int did = f.didOf(0xB50A);
+        const int did = f.plugAndRead(mouseR7.get(), 0xB50A);
         QVERIFY(did >= 0);
-        QVERIFY(QTest::qWaitFor([&] { return f.widget->devices.contains(did); }, 5000));
         const QString path = f.widget->foundDevices.first().hidPath;
         f.widget->closeFoundDevice(0);
         QVERIFY(QTest::qWaitFor([&] { return alive.load() == 0; }, 2000));
@@ -314,11 +322,8 @@ void TestDeviceReading::unpluggedUnderAQuestionGoesOnceItEnds()
 {
     Fixture f;
     auto mouseR7 = mouse(0xB50A, QStringLiteral("r7q"));
-    f.bus.plug(mouseR7.get());
-    f.widget->checkDevices();
-    const int did = f.didOf(0xB50A);
+    const int did = f.plugAndRead(mouseR7.get(), 0xB50A);
     QVERIFY(did >= 0);
-    QVERIFY(QTest::qWaitFor([&] { return f.widget->devices.contains(did); }, 5000));
     f.widget->settingsWindow->showDevice(did, f.widget->foundDevices.first().hidPath);
     QPointer<HIDDeviceUI> window = f.widget->settingsWindow->deviceWindow(did);
     QVERIFY(window);
